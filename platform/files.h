@@ -1,0 +1,43 @@
+// Files and paths. The game names files with UTF-16 paths that may use '\'
+// as separator; here they become UTF-8 paths with '/'.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// The UTF-8 path the system sees: '\' mapped to '/'.
+std::string NativePath(std::u16string_view path);
+
+// Opens a regular file for binary reading; a directory or a missing file gives null.
+std::FILE* OpenForReading(std::u16string_view path);
+FileHandle OpenRead(std::u16string_view path);
+
+// True when the path names a regular file that can be opened for reading.
+bool FileExists(std::u16string_view path);
+
+// Reads the whole regular file; false when it cannot be opened or read.
+bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out);
+
+// Replaces the file with the given bytes: a temporary file in the same folder
+// is written, flushed and closed with every step checked, then renamed over
+// the old file. On any failure the old file stays as it was and the temporary
+// file is removed.
+bool WriteFileReplacing(std::u16string_view path, const void* data, size_t size);
+
+// The folder of the running executable with a trailing '/'.
+std::u16string ExecutableFolder();
+
+}  // namespace plat
