@@ -34,7 +34,7 @@ enum SizingEdge : int32_t {
 enum : int32_t { kCommandClose = 40, kCommandFullscreen = 50 };
 
 struct WindowEvent {
-  enum Kind { kClose, kDestroyed, kActivate, kCommand, kSizing } kind;
+  enum Kind { kClose, kActivate, kCommand, kSizing } kind;
   int32_t value = 0;  // kActivate: 1 active, 0 inactive; kCommand: the command; kSizing: the edge
   Rect rect{};        // kSizing: the dragged outer rectangle, changed in place by the handler
 };

@@ -1,0 +1,6 @@
+#include "engine/Shell.h"
+
+int main() {
+  Shell shell(ShellOptions{});
+  return shell.Run();
+}

@@ -1,0 +1,48 @@
+// The top object: creates, owns and finally deletes the six long-lived
+// objects, and runs the screen and music fades that every scene steps.
+#pragma once
+
+#include <cstdint>
+
+class System;
+class MapSceneEntity;
+class BattleSceneEntity;
+class CDx_Gr;
+class CXi;
+class CXa2;
+
+class Game {
+ public:
+  Game();
+  virtual ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  int32_t ReleaseAll();
+  int32_t UpdateScreenFade();
+  int32_t UpdateBgmFade();
+
+  // The start-up load of every data table, list and picture step.
+  bool LoadAllData();
+
+  // Scene routines run by the frame loop.
+  int32_t FieldSceneFrame();
+  int32_t BattleSceneFrame();
+  int32_t EndingSceneFrame();
+
+  // Owned, in the order they are created.
+  System* sys = nullptr;
+  MapSceneEntity* world = nullptr;
+  BattleSceneEntity* battle = nullptr;
+  CDx_Gr* gr = nullptr;
+  CXi* xi = nullptr;
+  CXa2* xa2 = nullptr;
+};
+
+extern Game* GameInstance;
+
+// The title step, run by the frame loop for scene 1.
+int32_t TitleSceneStep();
+
+// Clears the music fade's latch (a return to the title and the tests use it).
+void ResetBgmFadeLatch();
