@@ -31,6 +31,7 @@ Picture HeroFieldSheet(int character);
 // Field sheets of the common picture list by line (0..239); null when the
 // line holds no sheet.
 bool CommonFieldSheet(int line, Picture& out);
+bool HasCommonFieldSheet(int line);
 
 // Tile sheets (slots 160..167), monsters, interface pictures.
 std::vector<NamedPicture> TilePictures();

@@ -20,7 +20,7 @@ struct Ramps {
 Ramps MakeRamps(const Look& l) {
   return Ramps{MakeRamp(l.skin), MakeRamp(l.hair),   MakeRamp(l.top), MakeRamp(l.bottom),
                MakeRamp(l.shoes), MakeRamp(l.accent), MakeRamp(l.hat), MakeRamp(l.cape),
-               MakeRamp(RgbOf(0xA8B0C0))};
+               MakeRamp(l.outfit == Outfit::Armour ? Mix(l.top, RgbOf(0xB8C0D0), 0.35) : RgbOf(0xA8B0C0))};
 }
 
 // The middle joint of a two-bone limb from a to b; bend picks the side.
@@ -41,7 +41,13 @@ Vec Joint(Vec a, Vec b, double l1, double l2, double bend) {
 class Painter {
  public:
   Painter(Canvas& c, const Look& l, View v, const Pose& p, double cx, double base)
-      : c_(c), l_(l), v_(v), p_(p), cx_(cx), base_(base), s_(l.height / kBase), r_(MakeRamps(l)) {}
+      : c_(c), l_(l), v_(v), p_(p), cx_(cx), base_(base), s_(l.height / kBase), r_(MakeRamps(l)) {
+    // A smaller head leaves more of the height to the body.
+    k_ = l.head;
+    sy_ = l.height / (36 + 2 * kHeadRy * k_);
+    ox_ = cx_;
+    oy_ = base_;
+  }
 
   void Draw() {
     ComputeJoints();
@@ -50,8 +56,8 @@ class Painter {
   }
 
  private:
-  double X(double fx) const { return cx_ + fx * s_; }
-  double Y(double fy) const { return base_ + fy * s_; }
+  double X(double fx) const { return ox_ + fx * s_; }
+  double Y(double fy) const { return oy_ + fy * sy_; }
   // Scaled positions of landmarks, in figure units (before scaling).
   void ComputeJoints() {
     double g = l_.girth;
@@ -59,7 +65,8 @@ class Painter {
     bool side = v_ == View::Side;
     hip_y_ = kHipY + drop_;
     shoulder_y_ = kShoulderY + drop_ + std::fabs(p_.lean) * 0.15;
-    head_ = Vec{(side ? -0.5 : 0) + p_.lean * 1.1 + p_.head_tilt, kHeadY + drop_ + std::fabs(p_.head_tilt) * 0.6};
+    head_ = Vec{(side ? -0.5 : 0) + p_.lean * 1.1 + p_.head_tilt,
+                -35 - kHeadRy * k_ + drop_ + std::fabs(p_.head_tilt) * 0.6};
     if (side) {
       sh_front_ = Vec{0.0 + p_.lean, shoulder_y_ + 1};
       sh_back_ = Vec{1.5 + p_.lean, shoulder_y_};
@@ -164,6 +171,19 @@ class Painter {
   }
 
   void Head() {
+    // The head is drawn at its own scale around its centre.
+    double hx = X(head_.x), hy = Y(head_.y), body_s = s_, body_sy = sy_;
+    s_ = sy_ = s_ * k_;
+    ox_ = hx - head_.x * s_;
+    oy_ = hy - head_.y * sy_;
+    HeadParts();
+    s_ = body_s;
+    sy_ = body_sy;
+    ox_ = cx_;
+    oy_ = base_;
+  }
+
+  void HeadParts() {
     Vec h = head_;
     bool side = v_ == View::Side;
     // Long hair hangs behind the head.
@@ -376,6 +396,7 @@ class Painter {
   const Pose& p_;
   double cx_, base_, s_;
   Ramps r_;
+  double k_ = 1, sy_ = 1, ox_ = 0, oy_ = 0;
   double drop_ = 0, hip_y_ = 0, shoulder_y_ = 0;
   Vec head_, sh_front_, sh_back_, hip_front_, hip_back_;
 };

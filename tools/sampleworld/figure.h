@@ -26,6 +26,7 @@ struct Look {
   Headwear headwear = Headwear::None;
   double height = 52;  // pixels from the soles to the top of the head
   double girth = 1.0;  // body width factor
+  double head = 1.0;   // head size: 1 for the round-headed townsfolk, less for tall warriors
 };
 
 enum class View { Front, Back, Side };  // side faces left; mirror for right

@@ -437,13 +437,26 @@ void WalkingOrEmpty(Picture& p, int x0, int sprite) {
 
 }  // namespace
 
-bool CommonFieldSheet(int line, Picture& out) {
+namespace {
+
+const std::set<int>& FieldSprites() {
   static const std::set<int> used = {kSpriteChest,     kSpriteDoor,     kSpriteGuard,     kSpriteChild,
                                      kSpriteWoman,     kSpriteOldMan,   kSpriteInnkeeper, kSpriteSmith,
                                      kSpriteArmourer,  kSpriteGrocer,   kSpriteMother,    kSpriteGrandpa,
                                      kSpriteGirl,      kSpriteElder,    kSpriteTova,      kSpriteKael,
                                      kSpriteZelkar,    kSpriteCousin,   kSpriteCustomerA, kSpriteCustomerB,
                                      kSpriteTraveller, kSpriteTownsfolk, kSpriteClerk};
+  return used;
+}
+
+}  // namespace
+
+bool HasCommonFieldSheet(int line) {
+  return line == 0 || FieldSprites().count(2 * line) > 0 || FieldSprites().count(2 * line + 1) > 0;
+}
+
+bool CommonFieldSheet(int line, Picture& out) {
+  const std::set<int>& used = FieldSprites();
   if (line == 0) {
     // Slot 184 holds the leader's sheet; the list's own line is Aren's.
     out = HeroFieldSheet(40);

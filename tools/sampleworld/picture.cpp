@@ -38,7 +38,7 @@ Bytes Encode(int width, int height, int colour_type, const std::vector<png_color
     throw std::runtime_error("libpng: encoding failed");
   }
   png_set_write_fn(png, &writer, &PngWriter::Write, &PngWriter::Flush);
-  png_set_compression_level(png, 9);
+  png_set_compression_level(png, 6);
   png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (palette) {

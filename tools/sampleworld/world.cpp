@@ -1,23 +1,106 @@
 // Puts the world together: the program folder files, the lists and every
 // file they name.
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <stdexcept>
 
 #include "art.h"
 #include "content.h"
 #include "font.h"
+#include "audio.h"
 #include "maps.h"
 #include "tiles.h"
 #include "sampleworld.h"
 
 namespace sampleworld {
 
+namespace {
+
+// Runs fn(0) .. fn(n - 1) on a few threads; the first exception is rethrown.
+template <class F>
+void ParallelFor(size_t n, F fn) {
+  unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+  std::atomic<size_t> next{0};
+  std::exception_ptr error;
+  std::mutex error_mutex;
+  auto work = [&] {
+    for (size_t i = next++; i < n; i = next++) {
+      try {
+        fn(i);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(error_mutex);
+        if (!error) error = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned w = 1; w < workers; ++w) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (error) std::rethrow_exception(error);
+}
+
+std::string Three(int n) {
+  std::string s = std::to_string(n);
+  while (s.size() < 3) s = "0" + s;
+  return s;
+}
+
+std::string HeroFieldName(int c) { return "grp\\chr_f" + Three(c) + ".png"; }
+std::string HeroBattleName(int c) { return "grp\\chr_b" + Three(c) + ".png"; }
+std::string CommonFieldName(int line) { return "grp\\field" + Three(line) + ".png"; }
+
+// Lines of "grp\grp_0003.txt", slots 0..159.
+std::vector<std::string> GraphicsListLines() {
+  std::vector<std::string> lines(160, "null0000.png");
+  lines[0] = "grp\\title000.png";
+  lines[2] = "grp\\title002.png";
+  lines[3] = "grp\\ending00.png";
+  lines[5] = "grp\\window00.png";
+  // Character 0's sheet is the leader picture the title loads; Aren's will do.
+  lines[24] = HeroFieldName(40);
+  for (int c = 40; c <= 44; ++c) {
+    lines[24 + c] = HeroFieldName(c);
+    lines[72 + c] = HeroBattleName(c);
+  }
+  lines[120] = "grp\\system00.png";
+  lines[121] = "grp\\weapon00.png";
+  lines[125] = "grp\\hiteff00.png";
+  lines[129] = "grp\\effect00.png";
+  lines[131] = "grp\\savelist.png";
+  return lines;
+}
+
+// Lines of "scn\scn000_2.txt", slots 184..543; lines 240 on stay empty.
+std::vector<std::string> CommonListLines() {
+  std::vector<std::string> lines(360, "");
+  for (int line = 0; line < 240; ++line) lines[line] = "null0000.png";
+  lines[0] = HeroFieldName(40);
+  for (int line = 1; line < 96; ++line)
+    if (HasCommonFieldSheet(line)) lines[line] = CommonFieldName(line);
+  lines[96] = "grp\\back_000.png";
+  lines[97] = "grp\\back_001.png";
+  lines[98] = "grp\\back_002.png";
+  for (int code = 0; code <= 6; ++code) lines[112 + code] = "grp\\enemy" + Three(code) + ".png";
+  return lines;
+}
+
+}  // namespace
+
 std::vector<NamedPicture> AllPictures() {
-  std::vector<NamedPicture> all = TilePictures();
-  for (int c = 40; c <= 44; ++c) all.push_back({"grp\\chr_f0" + std::to_string(c) + ".png", HeroFieldSheet(c)});
-  for (int c = 40; c <= 44; ++c) all.push_back({"grp\\chr_b0" + std::to_string(c) + ".png", BattleSheet(HeroLook(c))});
-  all.push_back({"grp\\savelist.png", SaveListSheet()});
+  std::vector<NamedPicture> all = InterfacePictures();
+  for (int c = 40; c <= 44; ++c) all.push_back({HeroFieldName(c), HeroFieldSheet(c)});
+  for (int c = 40; c <= 44; ++c) all.push_back({HeroBattleName(c), BattleSheet(HeroLook(c))});
+  for (int line = 1; line < 96; ++line) {
+    Picture p;
+    if (CommonFieldSheet(line, p)) all.push_back({CommonFieldName(line), std::move(p)});
+  }
+  for (NamedPicture& p : MonsterPictures()) all.push_back(std::move(p));
+  for (NamedPicture& p : TilePictures()) all.push_back(std::move(p));
   return all;
 }
 
@@ -133,8 +216,37 @@ void WriteMapPreview(int number, const std::filesystem::path& output) {
 
 void WriteSampleWorld(const std::filesystem::path& program_folder) {
   Output out(program_folder);
+  // "dir.txt": the byte-order mark and "data\\", no line end.
+  TextFile dir;
+  dir.Text("data\\");
+  out.Program("dir.txt", dir.bytes());
+  // "Game.ini" keeps the player's settings once there is one; a new one has
+  // the game's defaults with sound on and both volumes at half.
+  if (!std::filesystem::exists(program_folder / "Game.ini")) {
+    Bytes ini = {0x00, 0x01, 0x00, 0x01, 0x01, 0xBD, 0x37, 0x86, 0x35, 0x00, 0x00, 0x00, 0x00, 0x01,
+                 0x00, 0x00, 0x01, 0x01, 0x00, 0x01, 0x00, 0x02, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00,
+                 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x0A, 0x00, 0x00, 0x00, 0x00};
+    out.Program("Game.ini", ini);
+  }
+  out.Data("VLGothic\\VL-Gothic-Regular.ttf", ReadFileOrThrow(ZELK_SAMPLEWORLD_FONT));
+
   WriteTablesAndTexts(out);
   WriteMaps(out);
+
+  // Pictures and sounds are independent of each other: make them in parallel.
+  std::vector<NamedPicture> pictures = AllPictures();
+  ParallelFor(pictures.size(), [&](size_t i) { out.Data(pictures[i].name, EncodePalettePng(pictures[i].picture)); });
+  out.Data("grp\\grp_0003.txt", FixedLineList(GraphicsListLines()));
+  out.Data("scn\\scn000_2.txt", FixedLineList(CommonListLines()));
+
+  std::vector<SoundFile> sounds = SoundFiles();
+  ParallelFor(sounds.size(), [&](size_t i) {
+    Stereo audio = sounds[i].make();
+    // Fixed stream serial numbers keep the files the same from run to run.
+    out.Data(sounds[i].name, EncodeVorbis(audio, 0x5A4B0000 + static_cast<int>(i)));
+    if (sounds[i].music) out.Data(sounds[i].name + ".sli", LoopFile(0, audio.frames()));
+  });
+  out.Data("ogg\\ogg_0000.txt", FixedLineList(SoundListLines()));
 }
 
 }  // namespace sampleworld
