@@ -569,24 +569,31 @@ void Letters(Picture& p, const std::string& text, int x, int y, int scale, int a
 }
 
 Picture TitleBackdrop() {
-  // It scrolls upward forever: the rows repeat every 240 pixels.
+  // It scrolls upward forever: the rows repeat every 240 pixels, so the
+  // noise is blended with itself one period up.
   Picture p;
+  auto clouds = [](int x, int y) { return ValueNoise(x, y, 40, 7) * 0.65 + ValueNoise(x, y, 12, 8) * 0.35; };
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 512; ++x) {
       int yy = y % 240;
-      double cloud = ValueNoise(x, yy, 48, 7, 0) * 0.6 + ValueNoise(x, yy, 16, 8, 0) * 0.4;
-      double cloud2 = ValueNoise(x, yy + 240, 48, 7, 0);
-      // Join the top and the bottom of the period smoothly.
       double t = yy / 240.0;
-      double v = cloud * (1 - t) + cloud2 * t;
-      Rgb c = v > 0.62 ? RgbOf(0x4A4A8A) : v > 0.55 ? RgbOf(0x36387A) : v > 0.45 ? RgbOf(0x26286A) : RgbOf(0x1A1A52);
+      double v = clouds(x, yy) * (1 - t) + clouds(x, yy - 240) * t;
+      Rgb c = v > 0.66 ? RgbOf(0x2E2E6A) : v > 0.58 ? RgbOf(0x24245C) : RgbOf(0x1A1A4C);
       p.Put(x, y, c);
     }
-  for (int i = 0; i < 220; ++i) {
+  for (int i = 0; i < 300; ++i) {
     int x = Hash(i, 1, 91) % 512, y = Hash(i, 2, 91) % 240;
-    Rgb c = Hash(i, 3, 91) % 4 ? RgbOf(0xE8E8FF) : RgbOf(0xFFE8A0);
-    p.Put(x, y, c);
-    if (y < 16) p.Put(x, y + 240, c);
+    Rgb c = Hash(i, 3, 91) % 4 ? RgbOf(0xC8C8F0) : RgbOf(0xFFE8A0);
+    if (Hash(i, 5, 91) % 3 == 0) c = Shade(c, 0.6);
+    for (int copy = y; copy < 256; copy += 240) {
+      p.Put(x, copy, c);
+      if (Hash(i, 4, 91) % 9 == 0) {
+        p.Put(x + 1, copy, Shade(c, 0.6));
+        p.Put(x - 1, copy, Shade(c, 0.6));
+        p.Put(x, copy + 1 < 256 ? copy + 1 : copy, Shade(c, 0.6));
+        if (copy > 0) p.Put(x, copy - 1, Shade(c, 0.6));
+      }
+    }
   }
   return p;
 }
@@ -637,53 +644,74 @@ Picture ClosingPicture() {
   return p;
 }
 
-// Battle backgrounds: 432 x 256, the ground from about a third down, where
-// the battlers' feet are.
+// Battle backgrounds: 432 x 256. The battlers' feet stand from y 76 down,
+// so the ground begins at the horizon above that.
+constexpr int kHorizon = 60;
+
+// Ground rows that widen toward the viewer, for a little depth.
+int GroundRow(int y, int& within, int& height) {
+  int row = 0, top = kHorizon;
+  for (;;) {
+    height = 3 + row;
+    if (y < top + height) break;
+    top += height;
+    ++row;
+  }
+  within = y - top;
+  return row;
+}
+
 Picture BattleTown() {
   Picture p;
-  Sky(p, 0, 0, 432, 90, RgbOf(0x6A9AE0), RgbOf(0xC8E0F0));
+  Sky(p, 0, 0, 432, kHorizon, RgbOf(0x6A9AE0), RgbOf(0xC8E0F0));
   // House fronts across the back.
   for (int h = 0; h < 6; ++h) {
-    int x0 = h * 74 - 10, w = 60, top = 28 + (h % 2) * 10;
+    int x0 = h * 74 - 10, w = 62, top = 4 + (h % 2) * 8;
     Rgb roof = h % 3 == 0 ? RgbOf(0xB84A38) : h % 3 == 1 ? RgbOf(0x3A6AA8) : RgbOf(0x4E8A4A);
-    for (int y = top; y < 92; ++y)
+    for (int y = top; y < kHorizon; ++y)
       for (int x = x0; x < x0 + w; ++x) {
-        if (y < top + 22) {
+        if (y < top + 20) {
           int inset = (y - top) / 2;
           if (x < x0 + 10 - inset || x > x0 + w - 10 + inset) continue;
           p.Put(x, y, (y - top) % 4 == 3 ? Shade(roof, 0.7) : roof);
         } else {
-          bool window = (x - x0) % 20 > 6 && (x - x0) % 20 < 14 && y > top + 30 && y < top + 42;
-          p.Put(x, y, window ? RgbOf(0x6AA8D8) : (x - x0) % 20 == 0 ? RgbOf(0x6A4428) : RgbOf(0xE8D8B0));
+          bool window = (x - x0) % 20 > 6 && (x - x0) % 20 < 14 && y > top + 25 && y < top + 35;
+          bool door = (x - x0) > 26 && (x - x0) < 36 && y > kHorizon - 14;
+          Rgb c = window ? RgbOf(0x6AA8D8) : door ? RgbOf(0x6A4428) : (x - x0) % 20 == 0 ? RgbOf(0x6A4428) : RgbOf(0xE8D8B0);
+          p.Put(x, y, c);
         }
       }
   }
-  for (int y = 90; y < 256; ++y)
+  for (int y = kHorizon; y < 256; ++y) {
+    int within = 0, height = 0, row = GroundRow(y, within, height);
+    int brick = 2 * height + 2, off = (row % 2) * (brick / 2);
     for (int x = 0; x < 432; ++x) {
-      int row = (y - 90) / 6, off = (row % 2) * 5;
-      bool mortar = (x + off) % 10 == 0 || (y - 90) % 6 == 0;
-      double shade = 0.75 + 0.25 * (y - 90) / 166.0;
+      bool mortar = (x + off) % brick == 0 || within == 0;
+      double shade = 0.72 + 0.28 * (y - kHorizon) / double(256 - kHorizon);
       p.Put(x, y, Shade(mortar ? RgbOf(0x6A6660) : RgbOf(0xA8A298), shade));
     }
+  }
   return p;
 }
 
 Picture BattleField() {
   Picture p;
-  Sky(p, 0, 0, 432, 100, RgbOf(0x3A78D8), RgbOf(0xB8E0F8));
+  Sky(p, 0, 0, 432, kHorizon, RgbOf(0x3A78D8), RgbOf(0xB8E0F8));
   for (int i = 0; i < 5; ++i) {
-    int cx = 40 + i * 90, cy = 20 + (i % 2) * 14;
-    for (int y = -8; y < 8; ++y)
-      for (int x = -24; x < 24; ++x)
-        if (x * x / 576.0 + y * y / 64.0 < 1 - 0.3 * ValueNoise(x + cx, y, 6, 9)) p.Put(cx + x, cy + y, y < 0 ? RgbOf(0xFFFFFF) : RgbOf(0xE0E8F4));
+    int cx = 40 + i * 90, cy = 12 + (i % 2) * 10;
+    for (int y = -6; y < 6; ++y)
+      for (int x = -22; x < 22; ++x)
+        if (x * x / 484.0 + y * y / 36.0 < 1 - 0.3 * ValueNoise(x + cx, y, 6, 9))
+          p.Put(cx + x, cy + y, y < 0 ? RgbOf(0xFFFFFF) : RgbOf(0xE0E8F4));
   }
-  Ridge(p, 0, 432, 92, 34, 70, 61, RgbOf(0x7A9AB8), 256, RgbOf(0xA0B8D0));
-  Ridge(p, 0, 432, 100, 14, 40, 62, RgbOf(0x4A8A4A), 256, RgbOf(0x6AA85A));
-  for (int y = 100; y < 256; ++y)
+  Ridge(p, 0, 432, kHorizon - 4, 22, 70, 61, RgbOf(0x7A9AB8), kHorizon, RgbOf(0xA0B8D0));
+  Ridge(p, 0, 432, kHorizon, 8, 40, 62, RgbOf(0x4A8A4A), kHorizon, RgbOf(0x6AA85A));
+  for (int y = kHorizon; y < 256; ++y)
     for (int x = 0; x < 432; ++x) {
-      double v = ValueNoise(x, y, 10, 63) * 0.5 + Noise01(x, y, 64) * 0.3;
+      double depth = (y - kHorizon) / double(256 - kHorizon);
+      double v = ValueNoise(x, y, 6 + 10 * depth, 63) * 0.5 + Noise01(x, y, 64) * 0.3;
       Rgb g = v > 0.55 ? RgbOf(0x6AB048) : v > 0.3 ? RgbOf(0x5AA040) : RgbOf(0x4A8A3A);
-      if (y < 104) g = RgbOf(0x4A8A3A);
+      if (y < kHorizon + 2) g = RgbOf(0x4A8A3A);
       p.Put(x, y, g);
     }
   return p;
@@ -697,23 +725,25 @@ Picture BattleCave() {
       Rgb wall = v > 0.6 ? RgbOf(0x4A4660) : v > 0.4 ? RgbOf(0x3A364E) : RgbOf(0x2A2640);
       p.Put(x, y, wall);
     }
-  // Stalactites from the roof, the floor from y 96.
+  // Stalactites from the roof.
   for (int i = 0; i < 18; ++i) {
-    int cx = static_cast<int>(Hash(i, 1, 73) % 432), len = 20 + static_cast<int>(Hash(i, 2, 73) % 40), w = 6 + static_cast<int>(Hash(i, 3, 73) % 8);
+    int cx = static_cast<int>(Hash(i, 1, 73) % 432), len = 12 + static_cast<int>(Hash(i, 2, 73) % 26),
+        w = 6 + static_cast<int>(Hash(i, 3, 73) % 8);
     for (int y = 0; y < len; ++y) {
       int half = w * (len - y) / len / 2;
       for (int x = -half; x <= half; ++x) p.Put(cx + x, y, x < 0 ? RgbOf(0x5A5672) : RgbOf(0x3A3650));
     }
   }
-  for (int y = 96; y < 256; ++y)
+  for (int y = kHorizon; y < 256; ++y)
     for (int x = 0; x < 432; ++x) {
-      double v = ValueNoise(x, y, 8, 74) * 0.6 + Noise01(x, y, 75) * 0.4;
+      double depth = (y - kHorizon) / double(256 - kHorizon);
+      double v = ValueNoise(x, y, 5 + 8 * depth, 74) * 0.6 + Noise01(x, y, 75) * 0.4;
       Rgb floor = v > 0.55 ? RgbOf(0x5E5868) : v > 0.35 ? RgbOf(0x4E4858) : RgbOf(0x3E3848);
-      p.Put(x, y, y < 99 ? RgbOf(0x2A2638) : floor);
+      p.Put(x, y, y < kHorizon + 3 ? RgbOf(0x2A2638) : floor);
     }
   // Glowing crystals by the walls.
   for (int i = 0; i < 6; ++i) {
-    int cx = 20 + static_cast<int>(Hash(i, 1, 76) % 390), cy = 90 + static_cast<int>(Hash(i, 2, 76) % 8);
+    int cx = 20 + static_cast<int>(Hash(i, 1, 76) % 390), cy = kHorizon + static_cast<int>(Hash(i, 2, 76) % 4);
     for (int y = -12; y <= 0; ++y)
       for (int x = -3; x <= 3; ++x)
         if (std::abs(x) * 12 <= (y + 12) * 3) p.Put(cx + x, cy + y, x < 0 ? RgbOf(0xB8F0F8) : RgbOf(0x6AC8E0));

@@ -3,6 +3,7 @@
 // sampleworld --picture NAME OUTPUT.png writes one picture (e.g. grp\title000.png)
 // sampleworld --zoom NAME X Y W H SCALE OUTPUT.png   a part of one picture, enlarged
 // sampleworld --map NUMBER OUTPUT.png   a whole map with its people and doors
+// sampleworld --battle TROOP OUTPUT.png   a troop facing the party
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
       sampleworld::WriteMapPreview(std::atoi(argv[2]), argv[3]);
       return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--battle") == 0) {
+      sampleworld::WriteBattlePreview(std::atoi(argv[2]), argv[3]);
+      return 0;
+    }
     if (argc == 2 && argv[1][0] != '-') {
       sampleworld::WriteSampleWorld(argv[1]);
       return 0;
@@ -39,7 +44,8 @@ int main(int argc, char** argv) {
                  "       sampleworld --sheet OUTPUT.png\n"
                  "       sampleworld --picture NAME OUTPUT.png\n"
                  "       sampleworld --zoom NAME X Y W H SCALE OUTPUT.png\n"
-                 "       sampleworld --map NUMBER OUTPUT.png\n");
+                 "       sampleworld --map NUMBER OUTPUT.png\n"
+                 "       sampleworld --battle TROOP OUTPUT.png\n");
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sampleworld: %s\n", e.what());

@@ -120,11 +120,13 @@ class Builder {
     std::string kind = cliff ? "cliff" : src_.theme == Theme::Indoor ? "roomwall"
                                         : src_.theme == Theme::Cave  ? "cavewall"
                                                                      : "townwall";
-    bool face = !same(At(x, y + 1)) || c == 'i';
-    if (face) {
+    auto lower = [&](int cx, int cy) { return same(At(cx, cy)) && (!same(At(cx, cy + 1)) || At(cx, cy) == 'i'); };
+    if (lower(x, y)) {
       Set(m, kPlaneBase, x, y, t.Get(kind + "_face", Variant(x, y, 4)));
       // The ground below a wall face lies in its shadow.
       if (!same(At(x, y + 1)) && Collision(At(x, y + 1)) != 1) Set(m, kPlaneShadow, x, y + 1, t.Get("shadow_wall"));
+    } else if (lower(x, y + 1)) {
+      Set(m, kPlaneBase, x, y, t.Get(kind + "_upper", Variant(x, y, 4)));
     } else {
       Set(m, kPlaneBase, x, y, t.Get(kind + "_top", Mask(x, y, same)));
     }
@@ -230,7 +232,11 @@ class Builder {
       case 'S': Set(m, kPlaneDecor, x, y, t.Get("stairs_up")); break;
       case 'Z': Set(m, kPlaneDecor, x, y, t.Get("stairs_down")); break;
       case 'm': Set(m, kPlaneBase, x, y, t.Get("doormat")); break;
-      case 'I': Set(m, kPlaneDecor, x, y, t.Get("pillar")); break;
+      case 'I':
+        Set(m, kPlaneDecor, x, y, t.Get("pillar"));
+        SetAbove(m, x, y - 1, t.Get("pillar_mid"));
+        SetAbove(m, x, y - 2, t.Get("pillar_top"));
+        break;
       case 'q': Set(m, kPlaneDecor, x, y, t.Get("rubble")); break;
       case 'y': Set(m, kPlaneDecor, x, y, t.Get("bones")); break;
       case 'K': Set(m, kPlaneDecor, x, y, t.Get("crystal")); break;

@@ -47,13 +47,13 @@ Painter Slime(uint32_t body) {
   return [body](Canvas& c, bool acting) {
     Ramp r = MakeRamp(body);
     double squash = acting ? 1.25 : 1.0;
-    double ry = 14 / squash * (acting ? 0.8 : 1.0), rx = 17 * squash;
+    double ry = 19 / squash * (acting ? 0.8 : 1.0), rx = 23 * squash;
     c.Ellipse(32, 76 - ry, rx, ry, r);
-    c.Ellipse(32, 76 - ry * 2 + 4, 7 / squash, 5, r);
-    c.Ellipse(26, 76 - ry * 1.4, 4, 3, r, true, 2);
-    Eye(c, 27, 76 - ry + 1, 3);
-    Eye(c, 37, 76 - ry + 1, 3);
-    c.Rect(30, static_cast<int>(76 - ry + 7), 5, 1, r[0]);
+    c.Ellipse(32, 76 - ry * 2 + 5, 9 / squash, 6, r);
+    c.Ellipse(24, 76 - ry * 1.45, 5, 3.5, r, true, 2);
+    Eye(c, 25, 76 - ry + 1, 4);
+    Eye(c, 39, 76 - ry + 1, 4);
+    c.Rect(29, static_cast<int>(76 - ry + 9), 7, 1, r[0]);
   };
 }
 

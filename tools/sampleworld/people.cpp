@@ -196,9 +196,10 @@ Picture BattleSheet(const Look& field_look) {
   BattleCell(p, 128, 160, 64, look, stand, 0, true);
   // Swung weapons: wind-up, overhead, strike, follow-through.
   BattleCell(p, 448, 0, 64, look, WithFeet(SidePose(look, {8, -46}, {5, -41}, 2), -5, 5));
-  BattleCell(p, 384, 0, 64, look, WithFeet(SidePose(look, {-6, -48}, {-2, -44}, -1), -5, 5));
-  BattleCell(p, 320, 0, 64, look, WithFeet(SidePose(look, {-18, -31}, {-12, -30}, -5, 2), -9, 6));
-  BattleCell(p, 256, 0, 64, look, WithFeet(SidePose(look, {-14, -10}, {-10, -12}, -6, 3), -10, 6));
+  // The overhead cut is a jump: the weapon rises above the head.
+  BattleCell(p, 384, 0, 64, look, WithFeet(SidePose(look, {-5, -50}, {-2, -46}, -1), -4, 3), 12);
+  BattleCell(p, 320, 0, 64, look, WithFeet(SidePose(look, {-22, -28}, {-14, -28}, -6, 2), -9, 6));
+  BattleCell(p, 256, 0, 64, look, WithFeet(SidePose(look, {-15, -5}, {-10, -9}, -7, 4), -10, 6));
   // Held weapons (spears): both hands on a level shaft, then the thrust.
   BattleCell(p, 448, 80, 64, look, WithFeet(SidePose(look, {-9, -37}, {0, -36}), -5, 5));
   BattleCell(p, 384, 80, 64, look, WithFeet(SidePose(look, {-12, -39}, {-3, -38}, 1), -5, 5));

@@ -23,4 +23,8 @@ void WriteZoomedPicture(const std::string& name, int x, int y, int w, int h, int
 // A map drawn whole at the tile sheets' own size, people and doors included.
 void WriteMapPreview(int number, const std::filesystem::path& output);
 
+// A battle of the given troop as it stands before the first command, at a
+// third of the canvas size.
+void WriteBattlePreview(int troop, const std::filesystem::path& output);
+
 }  // namespace sampleworld

@@ -126,8 +126,8 @@ void DrawGround(Sheets& s) {
       int seam = (plank * 7 + v * 5) % 16;
       if (y % 4 == 3) return kWood[1];
       if (x == seam) return kWood[1];
-      double grain = std::sin((x + plank * 13) * 0.9 + Noise01(plank, v, 3) * 6) * 0.35;
-      return Pick(kWood, 2.2 + grain + (y % 4 == 0 ? 0.5 : 0));
+      double grain = std::sin((x + plank * 13) * 0.9 + Noise01(plank, v, 3) * 6) * 0.2;
+      return Pick(kWood, 2.3 + grain + (y % 4 == 0 ? 0.3 : 0));
     });
   // Flagstones of the caverns, 8 x 8, and the darker floor of the deep.
   for (int v = 0; v < 8; ++v) {
@@ -185,50 +185,56 @@ void WallTops(Sheets& s, int row, const std::string& name, const Ramp& r, uint32
 }
 
 void DrawWalls(Sheets& s) {
-  // Town wall: a face of squared blocks and its top.
+  // Each wall has a top, a face over open ground and, above that face, an
+  // upper face, so that thick walls stand two cells tall.
+  auto faces = [&](int row, const std::string& name, const std::function<Rgb(int, int, int, bool)>& face) {
+    for (int v = 0; v < 4; ++v) {
+      s.Solid(kSheetGround, v, row, name + "_face" + std::to_string(v), [&](int x, int y) { return face(x, y, v, false); });
+      s.Solid(kSheetGround, 4 + v, row, name + "_upper" + std::to_string(v), [&](int x, int y) { return face(x, y, v, true); });
+    }
+  };
+  // Town wall: squared blocks.
   WallTops(s, 8, "townwall_top", kWallStone, 31, false);
-  for (int v = 0; v < 4; ++v)
-    s.Solid(kSheetGround, v, 9, "townwall_face" + std::to_string(v), [&](int x, int y) {
-      int row = y / 5, off = (row % 2) * 4;
-      int bx = (x + off + v * 3) % 8, by = y % 5;
-      if (bx == 7 || by == 4) return kWallStone[0];
-      double val = 2.0 + (Hash((x + off + v * 3) / 8, row, 7 + v) % 3) * 0.25 - 0.2;
-      if (by == 0) val += 0.8;
-      if (bx == 6) val -= 0.6;
-      return Pick(kWallStone, val);
-    });
+  faces(9, "townwall", [](int x, int y, int v, bool upper) {
+    int row = y / 5 + (upper ? 3 : 0), off = (row % 2) * 4;
+    int bx = (x + off + v * 3) % 8, by = y % 5;
+    if (bx == 7 || by == 4) return kWallStone[0];
+    double val = 2.0 + (Hash((x + off + v * 3) / 8, row, 7 + v) % 3) * 0.25 - 0.2;
+    if (by == 0) val += 0.8;
+    if (bx == 6) val -= 0.6;
+    return Pick(kWallStone, val);
+  });
   // Cliffs: grass on the top, layered rock in the face.
   WallTops(s, 10, "cliff_top", kCliff, 33, true);
-  for (int v = 0; v < 4; ++v)
-    s.Solid(kSheetGround, v, 11, "cliff_face" + std::to_string(v), [&](int x, int y) {
-      double strata = std::sin(y * 0.9 + ValueNoise(x + v * 16, y, 5, 77, 64) * 4) * 0.6;
-      double v0 = 2.0 + strata + (Noise01(x, y, 5 + v) - 0.5) * 0.5;
-      if (Hash(x + v * 16, 0, 61) % 5 == 0 && y > 2) v0 -= 1.0;  // vertical cracks
-      if (y < 2) return Grass(x, y, 2);
-      if (y == 2) return kGrass[1];
-      return Pick(kCliff, v0);
-    });
-  // Rooms: dark wall tops and papered faces with a wooden skirting.
+  faces(11, "cliff", [](int x, int y, int v, bool upper) {
+    double strata = std::sin((y + (upper ? 16 : 0)) * 0.9 + ValueNoise(x + v * 16, y, 5, 77, 64) * 4) * 0.6;
+    double v0 = 2.0 + strata + (Noise01(x, y, 5 + v) - 0.5) * 0.5 + (upper ? 0.3 : 0);
+    if (Hash(x + v * 16, 0, 61) % 5 == 0 && (upper || y > 2)) v0 -= 1.0;  // vertical cracks
+    if (!upper && y < 2) return Grass(x, y, 2);
+    if (!upper && y == 2) return kGrass[1];
+    if (upper && y < 2) return Grass(x, y, 2);
+    return Pick(kCliff, v0);
+  });
+  // Rooms: dark wall tops, papered faces with a cornice above and a wooden
+  // skirting below.
   WallTops(s, 12, "roomwall_top", MakeRamp(0x5A4030), 35, false);
-  for (int v = 0; v < 4; ++v)
-    s.Solid(kSheetGround, v, 13, "roomwall_face" + std::to_string(v), [&](int x, int y) {
-      if (y == 0) return kTimber[1];
-      if (y == 1) return kTimber[3];
-      if (y >= 12) return y == 12 ? kTimber[3] : (y == 15 ? kTimber[0] : kTimber[2]);
-      bool stripe = ((x + v * 4) % 4) == 0;
-      return stripe ? kPaper[1] : kPaper[2 + ((x + y) % 7 == 0)];
-    });
+  faces(13, "roomwall", [](int x, int y, int v, bool upper) {
+    if (upper && y < 3) return y == 1 ? kTimber[3] : kTimber[1];
+    if (!upper && y >= 12) return y == 12 ? kTimber[3] : (y == 15 ? kTimber[0] : kTimber[2]);
+    bool stripe = ((x + v * 4) % 4) == 0;
+    return stripe ? kPaper[1] : kPaper[2 + ((x + y) % 7 == 0)];
+  });
   // Caverns: rough rock tops and a face of fitted stone.
   WallTops(s, 14, "cavewall_top", kCaveRock, 37, false);
-  for (int v = 0; v < 4; ++v)
-    s.Solid(kSheetGround, v, 15, "cavewall_face" + std::to_string(v), [&](int x, int y) {
-      int row = y / 4, off = (row * 5 + v * 3) % 7;
-      int bx = (x + off) % 7, by = y % 4;
-      if (bx == 6 || by == 3) return kCaveRock[0];
-      double val = 1.8 + (Hash((x + off) / 7, row + v * 5, 29) % 4) * 0.2 + (Noise01(x, y, 9) - 0.5) * 0.4;
-      if (by == 0) val += 0.7;
-      return Pick(kCaveRock, val);
-    });
+  faces(15, "cavewall", [](int x, int y, int v, bool upper) {
+    int row = y / 4 + (upper ? 4 : 0), off = (row * 5 + v * 3) % 7;
+    int bx = (x + off) % 7, by = y % 4;
+    if (bx == 6 || by == 3) return kCaveRock[0];
+    double val = 1.8 + (Hash((x + off) / 7, row + v * 5, 29) % 4) * 0.2 + (Noise01(x, y, 9) - 0.5) * 0.4;
+    if (by == 0) val += 0.7;
+    if (upper) val -= 0.3;
+    return Pick(kCaveRock, val);
+  });
   // Roofs in three colours: ridge, slope and eave, with ends.
   const Ramp* roofs[3] = {&kRoofRed, &kRoofBlue, &kRoofGreen};
   const char* roof_names[3] = {"roofred", "roofblue", "roofgreen"};
@@ -327,11 +333,15 @@ void Waters(Sheets& s, int row, const std::string& name, const Ramp& water, cons
               });
 }
 
+// Lava: dark crust floating on a glowing flow that creeps four pixels a
+// frame, so the four frames repeat without a seam.
 Rgb LavaAt(int x, int y, int frame) {
-  double t = frame * kPi / 2;
-  double w = std::sin((x + y) * 2 * kPi / 16 + t) * 0.6 + std::sin((x - 2 * y) * 2 * kPi / 16 + t) * 0.5;
-  double v = 2.0 + w + (ValueNoise(x, y, 4, 71, 16) - 0.5) * 0.6;
-  return Pick(kLava, v);
+  double flow = ValueNoise(x + 4 * frame, y, 8, 71, 16) * 0.65 + ValueNoise(x - 4 * frame, y + 3, 4, 72, 16) * 0.35;
+  if (flow > 0.66) return RgbOf(0xF8E070);
+  if (flow > 0.56) return RgbOf(0xF8A030);
+  if (flow > 0.45) return RgbOf(0xE06020);
+  if (flow > 0.36) return RgbOf(0xA03018);
+  return RgbOf(0x5A2018);
 }
 
 void DrawWater(Sheets& s) {
@@ -539,12 +549,22 @@ void DrawDecor(Sheets& s) {
     c.Rect(14, 0, 1, 16, kWood[0]);
   });
   // The caverns: pillars, torches on the walls, rubble, bones, crystals.
-  single(1, 4, "pillar", [](Canvas& c) {
-    c.Rect(3, 0, 10, 14, kStone[2]);
-    c.Rect(3, 0, 2, 14, kStone[3]);
-    c.Rect(11, 0, 2, 14, kStone[1]);
-    c.Rect(2, 13, 12, 3, kStone[1]);
-  });
+  // A pillar three cells tall: its foot below the people, the rest above.
+  {
+    Canvas pillar(16, 48);
+    pillar.Rect(2, 0, 12, 4, kStone[3]);
+    pillar.Rect(2, 3, 12, 1, kStone[1]);
+    pillar.Rect(4, 4, 8, 40, kStone[2]);
+    pillar.Rect(4, 4, 2, 40, kStone[3]);
+    pillar.Rect(10, 4, 2, 40, kStone[1]);
+    for (int y = 10; y < 44; y += 9) pillar.Rect(4, y, 8, 1, kStone[1]);
+    pillar.Rect(2, 43, 12, 5, kStone[1]);
+    pillar.Rect(2, 43, 12, 1, kStone[3]);
+    pillar.Outline(0.4);
+    CanvasTiles(s, kSheetAbove, 1, 6, "pillar_top", pillar, 0);
+    CanvasTiles(s, kSheetAbove, 1, 7, "pillar_mid", pillar, 1);
+    CanvasTiles(s, kSheetDecor, 1, 4, "pillar", pillar, 2);
+  }
   single(2, 4, "torch", [](Canvas& c) {
     c.Rect(7, 7, 2, 7, kBark[1]);
     c.Rect(5, 6, 6, 2, RgbOf(0x505058));

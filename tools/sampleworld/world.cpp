@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "art.h"
@@ -211,6 +212,50 @@ void WriteMapPreview(int number, const std::filesystem::path& output) {
   for (int plane = 0; plane <= 9; ++plane) draw_plane(plane);
   DrawObjectsForPreview(*map, img);
   for (int plane = 10; plane <= 16; ++plane) draw_plane(plane);
+  WriteFileOrThrow(output, EncodeRgbPng(img));
+}
+
+void WriteBattlePreview(int troop_id, const std::filesystem::path& output) {
+  const Troop* troop = nullptr;
+  for (const Troop& t : Troops())
+    if (t.id == troop_id) troop = &t;
+  if (!troop) throw std::runtime_error("no troop " + std::to_string(troop_id));
+  std::map<std::string, Picture> pics;
+  for (NamedPicture& p : AllPictures()) pics[p.name] = std::move(p.picture);
+  // The canvas at a third of its size: the game draws everything three times larger.
+  RgbImage img(427, 240, RgbOf(0));
+  auto blit = [&](const Picture& pic, int sx, int sy, int w, int h, int dx, int dy, bool flip) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int index = pic.At(sx + x, sy + y);
+        if (index) img.Put(dx + (flip ? w - 1 - x : x), dy + y, pic.palette()[index]);
+      }
+  };
+  int kind = troop_id <= 3 ? 1 : troop_id < 80 ? 2 : 2;
+  blit(pics["grp\\back_00" + std::to_string(kind) + ".png"], 0, 0, 432, 256, -3, 0, false);
+  // Enemy slots by the troop's layout (P, Q, R or T).
+  const std::set<int> q = {1, 3}, r = {2, 18, 34, 50, 65}, t = {17, 32, 33, 48, 49};
+  int base_x = q.count(troop_id) ? 132 : 231, step = (q.count(troop_id) || r.count(troop_id)) ? 282 : 81;
+  bool even_shift = t.count(troop_id) > 0;
+  for (size_t j = 0; j < troop->slots.size(); ++j) {
+    const Troop::Slot& s = troop->slots[j];
+    int x = base_x - 48 * int(j) + (((j % 2 == 1) != even_shift) ? 207 : 0), y = step * int(j);
+    const Picture& pic = pics["grp\\enemy00" + std::to_string(s.code) + ".png"];
+    if (troop->attribute == 1) {
+      blit(pic, 0, 0, 64, 80, x / 3, y / 3, true);
+      continue;
+    }
+    int w = (s.size == 1 || s.size == 3) ? 128 : 64, h = s.size >= 2 ? 160 : 80;
+    int ox = (s.frame_a & 1) ? 256 : 0, oy = (s.frame_a & 2) ? 256 : 0;
+    if (s.size == 0) ox += s.frame_b == 1 || s.frame_b == 3 ? 128 : 0, oy += s.frame_b == 2 ? 80 : s.frame_b == 3 ? 160 : 0;
+    if (s.size == 1) oy += 80 * s.frame_b;
+    if (s.size == 2) ox += 128 * s.frame_b;
+    blit(pic, ox, oy, w, h, x / 3, y / 3, false);
+  }
+  for (int i = 0; i < 5; ++i) {
+    int x = 741 + 42 * i + (i % 2 ? 137 : 0), y = 18 + 81 * i;
+    blit(pics[HeroBattleName(40 + (i == 3 ? 4 : i == 4 ? 3 : i))], 0, 0, 64, 80, x / 3, y / 3, false);
+  }
   WriteFileOrThrow(output, EncodeRgbPng(img));
 }
 
