@@ -45,6 +45,15 @@ TEST(SampleWorldPictures, EveryPictureIsA512PalettePng) {
   EXPECT_GT(count, 40);
 }
 
+TEST(SampleWorldPictures, TitleBackdropRepeatsAsItScrolls) {
+  // The title draws it 768 pixels tall and scrolls it with a period of 720,
+  // that is 240 rows of the picture: rows 240..255 must match rows 0..15.
+  Png p = Picture(ListLine("grp\\grp_0003.txt", 0));
+  ASSERT_EQ(p.width, 512);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 512; ++x) ASSERT_EQ(p.palette[p.At(x, y)], p.palette[p.At(x, y + 240)]) << x << "," << y;
+}
+
 TEST(SampleWorldPictures, HeroFieldSheetsLeaveTheAbsentHalfEmpty) {
   // Sprite id 1, "absent", draws from the right half of the leader's sheet.
   for (int c : {0, 40, 41, 42, 43, 44}) {

@@ -193,12 +193,15 @@ class Painter {
       else if (side)
         c_.Polygon(Pts({{h.x + 1, h.y - 5}, {h.x + 7.5, h.y - 3}, {h.x + 7.0, h.y + 13}, {h.x + 1.5, h.y + 12}}), r_.hair);
       else
-        c_.Polygon(Pts({{h.x - 8.2, h.y - 2}, {h.x + 8.2, h.y - 2}, {h.x + 8.0, h.y + 12}, {h.x - 8.0, h.y + 12}}), r_.hair, -1);
+        for (int sgn : {-1, 1})  // seen from the front only the locks by the shoulders show
+          c_.Polygon(Pts({{h.x + sgn * 8.2, h.y - 2}, {h.x + sgn * 4.8, h.y - 2}, {h.x + sgn * 5.2, h.y + 12},
+                          {h.x + sgn * 8.4, h.y + 12}}),
+                     r_.hair, -1);
     }
     if (l_.hair_style == Hair::Ponytail && l_.headwear != Headwear::Hood && v_ != View::Front)
       c_.Capsule(X(h.x + (side ? 7 : 0)), Y(h.y - 2), X(h.x + (side ? 9 : 0)), Y(h.y + 9), 2.4 * s_, r_.hair);
     // The head itself.
-    c_.Ellipse(X(h.x), Y(h.y), kHeadRx * s_, kHeadRy * s_, r_.skin);
+    c_.Ellipse(X(h.x), Y(h.y), kHeadRx * s_, kHeadRy * s_, r_.skin, true, 1);
     if (v_ == View::Front) Face(h);
     if (side) SideFace(h);
     HairCap(h);
@@ -411,8 +414,8 @@ Pose StandPose(const Look&, View view) {
     p.foot_front = {-1.5, 0};
     p.foot_back = {1.8, 0};
   } else {
-    p.hand_front = {-8.6, -19.5};
-    p.hand_back = {8.6, -19.5};
+    p.hand_front = {-8.4, -18.6};
+    p.hand_back = {8.4, -18.6};
     p.foot_front = {-3.0, 0};
     p.foot_back = {3.0, 0};
   }
@@ -433,14 +436,14 @@ Pose WalkPose(const Look& look, View view, int step) {
   } else {
     // Seen from the front a step lifts one foot and swings the opposite arm.
     if (phi > 0) {
-      p.foot_back.y = -2.2 * phi;
-      p.foot_front.y = 0.6 * phi;
+      p.foot_back.y = -1.5 * phi;
+      p.foot_front.y = 0.5 * phi;
     } else if (phi < 0) {
-      p.foot_front.y = 2.2 * phi;
-      p.foot_back.y = -0.6 * phi;
+      p.foot_front.y = 1.5 * phi;
+      p.foot_back.y = -0.5 * phi;
     }
-    p.hand_front.y = -19.5 - 1.6 * phi;
-    p.hand_back.y = -19.5 + 1.6 * phi;
+    p.hand_front.y = -18.6 - 1.4 * phi;
+    p.hand_back.y = -18.6 + 1.4 * phi;
     p.drop = std::fabs(phi) > 0.75 ? 0.8 : 0;
   }
   return p;

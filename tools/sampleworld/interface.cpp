@@ -570,29 +570,31 @@ void Letters(Picture& p, const std::string& text, int x, int y, int scale, int a
 
 Picture TitleBackdrop() {
   // It scrolls upward forever: the rows repeat every 240 pixels, so the
-  // noise is blended with itself one period up.
+  // noise is blended with itself one period up and every pixel is set in
+  // each of its copies.
   Picture p;
+  auto put = [&](int x, int y, Rgb c) {
+    y = ((y % 240) + 240) % 240;
+    for (int copy = y; copy < 256; copy += 240) p.Put(x, copy, c);
+  };
   auto clouds = [](int x, int y) { return ValueNoise(x, y, 40, 7) * 0.65 + ValueNoise(x, y, 12, 8) * 0.35; };
-  for (int y = 0; y < 256; ++y)
+  for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 512; ++x) {
-      int yy = y % 240;
-      double t = yy / 240.0;
-      double v = clouds(x, yy) * (1 - t) + clouds(x, yy - 240) * t;
-      Rgb c = v > 0.66 ? RgbOf(0x2E2E6A) : v > 0.58 ? RgbOf(0x24245C) : RgbOf(0x1A1A4C);
-      p.Put(x, y, c);
+      double t = y / 240.0;
+      double v = clouds(x, y) * (1 - t) + clouds(x, y - 240) * t;
+      put(x, y, v > 0.66 ? RgbOf(0x2E2E6A) : v > 0.58 ? RgbOf(0x24245C) : RgbOf(0x1A1A4C));
     }
   for (int i = 0; i < 300; ++i) {
     int x = Hash(i, 1, 91) % 512, y = Hash(i, 2, 91) % 240;
     Rgb c = Hash(i, 3, 91) % 4 ? RgbOf(0xC8C8F0) : RgbOf(0xFFE8A0);
     if (Hash(i, 5, 91) % 3 == 0) c = Shade(c, 0.6);
-    for (int copy = y; copy < 256; copy += 240) {
-      p.Put(x, copy, c);
-      if (Hash(i, 4, 91) % 9 == 0) {
-        p.Put(x + 1, copy, Shade(c, 0.6));
-        p.Put(x - 1, copy, Shade(c, 0.6));
-        p.Put(x, copy + 1 < 256 ? copy + 1 : copy, Shade(c, 0.6));
-        if (copy > 0) p.Put(x, copy - 1, Shade(c, 0.6));
-      }
+    put(x, y, c);
+    if (Hash(i, 4, 91) % 9 == 0) {
+      Rgb dim = Shade(c, 0.6);
+      put(x + 1, y, dim);
+      put(x - 1, y, dim);
+      put(x, y + 1, dim);
+      put(x, y - 1, dim);
     }
   }
   return p;

@@ -31,7 +31,8 @@ constexpr int kPlaneBase = 0, kPlaneWater = 1, kPlaneShadow = 2, kPlaneDecor = 3
 
 const std::string kTerrain = ".,!:=r~LHV#^To*sxOcRBGWwDdCthbkpfuXUSZmIiqyKAE";
 
-bool IsWall(char c) { return c == '#' || c == 'i'; }
+// Torches and fireplaces are set into walls.
+bool IsWall(char c) { return c == '#' || c == 'i' || c == 'f'; }
 bool IsRoof(char c) { return c == 'R' || c == 'B' || c == 'G' || c == 'c'; }
 bool IsWater(char c) { return c == '~' || c == 'H' || c == 'V'; }
 
@@ -120,7 +121,9 @@ class Builder {
     std::string kind = cliff ? "cliff" : src_.theme == Theme::Indoor ? "roomwall"
                                         : src_.theme == Theme::Cave  ? "cavewall"
                                                                      : "townwall";
-    auto lower = [&](int cx, int cy) { return same(At(cx, cy)) && (!same(At(cx, cy + 1)) || At(cx, cy) == 'i'); };
+    auto lower = [&](int cx, int cy) {
+      return same(At(cx, cy)) && (!same(At(cx, cy + 1)) || At(cx, cy) == 'i' || At(cx, cy) == 'f');
+    };
     if (lower(x, y)) {
       Set(m, kPlaneBase, x, y, t.Get(kind + "_face", Variant(x, y, 4)));
       // The ground below a wall face lies in its shadow.
@@ -225,7 +228,10 @@ class Builder {
       case 'b': Set(m, kPlaneDecor, x, y, t.Get(At(x, y - 1) == 'b' ? "bed_bottom" : "bed_top")); break;
       case 'k': Set(m, kPlaneDecor, x, y, t.Get("shelf")); break;
       case 'p': Set(m, kPlaneDecor, x, y, t.Get("plant")); break;
-      case 'f': Set(m, kPlaneDecor, x, y, t.Get("fireplace")); break;
+      case 'f':
+        Wall(m, x, y, c);
+        Set(m, kPlaneDecor, x, y, t.Get("fireplace"));
+        break;
       case 'u': Set(m, kPlaneDecor, x, y, t.Get("barrel")); break;
       case 'X': Set(m, kPlaneDecor, x, y, t.Get("crate")); break;
       case 'U': Set(m, kPlaneDecor, x, y, t.Get("pot")); break;
