@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -96,6 +97,7 @@ class OpenAlAudio final : public AudioBackend {
       v->free_buffers.push_back(buffer);
       return false;
     }
+    v->queued.push_back(buffer);
     const ALint state = State(*v);
     if (state == AL_STOPPED) {
       // The source ran out between the check above and the queueing: keep
@@ -142,7 +144,12 @@ class OpenAlAudio final : public AudioBackend {
     std::lock_guard<std::mutex> lock(mutex_);
     Voice* v = Find(id);
     if (!v) return;
+    // Stopping a source that never played leaves it AL_INITIAL with nothing
+    // processed, so the queue is detached as a whole.
     alSourceStop(v->source);
+    alSourcei(v->source, AL_BUFFER, 0);
+    v->free_buffers.insert(v->free_buffers.end(), v->queued.begin(), v->queued.end());
+    v->queued.clear();
     Settle(*v);
   }
 
@@ -167,6 +174,7 @@ class OpenAlAudio final : public AudioBackend {
     bool live = false;
     bool started = false;
     std::vector<ALuint> free_buffers;
+    std::deque<ALuint> queued;  // in queue order
     std::vector<ALuint> all_buffers;
   };
 
@@ -187,10 +195,11 @@ class OpenAlAudio final : public AudioBackend {
     ALint processed = 0;
     alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
     if (count > processed) count = processed;
-    for (ALint i = 0; i < count; ++i) {
+    for (ALint i = 0; i < count && !v.queued.empty(); ++i) {
       ALuint buffer = 0;
       alSourceUnqueueBuffers(v.source, 1, &buffer);
-      v.free_buffers.push_back(buffer);
+      v.free_buffers.push_back(v.queued.front());
+      v.queued.pop_front();
     }
   }
 
