@@ -163,18 +163,20 @@ void CXa2::Shutdown() {
 }
 
 void CXa2::StreamThreadLoop() {
+  auto stopping = [this] { return sys_->StreamStopFlag.load(std::memory_order_acquire) != 0; };
   for (;;) {
     const uint32_t pass_start = plat::Milliseconds();
     StreamThreadPass();
-    // Sleep out the rest of the pass; the clock is compared by differences,
-    // so its wrap cannot stall the thread.
+    // Sleep out the rest of the pass. The clock is compared by differences,
+    // so its wrap cannot stall the thread; the stop flag ends the wait even
+    // when the clock stands still.
     for (;;) {
       const uint32_t elapsed = plat::Milliseconds() - pass_start;
-      if (elapsed >= kStreamPassMs) break;
+      if (elapsed >= kStreamPassMs || stopping()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(kStreamPassMs - elapsed));
     }
     plat::YieldThread();
-    if (sys_->StreamStopFlag.load(std::memory_order_acquire)) return;
+    if (stopping()) return;
   }
 }
 

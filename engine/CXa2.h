@@ -74,6 +74,7 @@ class CXa2 {
   // The music thread's body: one pass every 100 ms until StreamStopFlag is set.
   void StreamThreadLoop();
   // The work of one pass: keeps two buffers of the current track queued.
+  // Only the music thread runs it, or a caller while no music thread exists.
   void StreamThreadPass();
 
   // The buffer description of effect n as submitted (null outside 0..31).
