@@ -10,10 +10,9 @@
 #include "world/records.h"
 #include "world/records_field.h"
 #include "world/records_save.h"
+#include "world/text_tables.h"
 
-constexpr int32_t kNameListSlots = 960;
-constexpr int32_t kNameListSlotUnits = 36;
-constexpr int32_t kTextBlockUnits = 800;
+constexpr int32_t kNameListSlots = 960;  // slots of kFixedLineUnits units
 constexpr int32_t kMessagePageUnits = 800;
 constexpr int32_t kGlyphListUnits = 50000;
 constexpr int32_t kTrigTableSize = 256;
@@ -249,10 +248,10 @@ class MapSceneEntity {
   ::MenuState MenuState;
   DataTableBlock DataTables;
   ::TrigTables TrigTables;
-  char16_t SoundNameList[kNameListSlots][kNameListSlotUnits];
-  char16_t ScenarioFileList[kNameListSlots][kNameListSlotUnits];
-  char16_t LoadedTextureNames[kNameListSlots][kNameListSlotUnits];
-  char16_t TextureNameTable[kNameListSlots][kNameListSlotUnits];
+  char16_t SoundNameList[kNameListSlots][kFixedLineUnits];
+  char16_t ScenarioFileList[kNameListSlots][kFixedLineUnits];
+  char16_t LoadedTextureNames[kNameListSlots][kFixedLineUnits];
+  char16_t TextureNameTable[kNameListSlots][kFixedLineUnits];
   int32_t ObjectFrameTable[kObjectFrameSteps];
   ::PoseOffsetTables PoseOffsetTables;
   MapBlock Map;
@@ -265,6 +264,10 @@ class MapSceneEntity {
   ::LearnNotices LearnNotices[kCharacterCount];
   FieldBattleWords FieldBattle;
   char16_t StatusTextRows[kStatusTextRowCount][kStatusTextRowUnits];
+
+  // Shorthands for the two map-block words every scene routine reads.
+  int32_t& SceneId = Map.Scene.SceneId;
+  ScreenFadeState& ScreenFade = Map.ScreenFade;
 
  private:
   void ResetFieldObjects();
