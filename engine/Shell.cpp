@@ -316,7 +316,7 @@ bool Shell::Frame() {
   }
   // 2.-3. This frame's wait mode and scene; the input poll.
   const int32_t wait_mode = s.WaitMode;
-  const int32_t scene = world.SceneId;
+  const int32_t scene = world.GetMapBlock()->Scene.SceneId;
   pacer_.BeginFrame(wait_mode);
   game_->xi->Poll();
 

@@ -265,10 +265,6 @@ class MapSceneEntity {
   FieldBattleWords FieldBattle;
   char16_t StatusTextRows[kStatusTextRowCount][kStatusTextRowUnits];
 
-  // Shorthands for the two map-block words every scene routine reads.
-  int32_t& SceneId = Map.Scene.SceneId;
-  ScreenFadeState& ScreenFade = Map.ScreenFade;
-
  private:
   void ResetFieldObjects();
   void ClearFromTrigTables();

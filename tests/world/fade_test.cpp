@@ -11,7 +11,7 @@ class FadeTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetBgmFadeLatch(); }
   void TearDown() override { game.ReleaseAll(); }
-  ScreenFadeState& fade() { return game.world->ScreenFade; }
+  ScreenFadeState& fade() { return game.world->GetMapBlock()->ScreenFade; }
   Game game;
 };
 
