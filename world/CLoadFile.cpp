@@ -15,6 +15,7 @@ bool CLoadFile::ReadSaveSlot(std::u16string_view path, int32_t slot) {
 }
 
 void CLoadFile::FreeMapCells() {
-  delete[] world_->MapGrid.Cells;
-  world_->MapGrid.Cells = nullptr;
+  MapGridBlock& grid = world_->GetMapBlock()->MapGrid;
+  delete[] grid.Cells;
+  grid.Cells = nullptr;
 }
