@@ -46,7 +46,6 @@ bool PlaysOut(plat::VoiceId v) {
 }
 
 TEST(AudioDevice, VoicesQueueStartPauseAndFlush) {
-  setenv("ALSOFT_DRIVERS", "null", 0);
   ASSERT_EQ(plat::OpenAudio(), plat::AudioOpen::Ok);
   const plat::VoiceId v = plat::CreateVoice();
   ASSERT_NE(v, plat::kNoVoice);

@@ -3,7 +3,6 @@
 // OpenAL Soft's null back-end.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "engine/CXa2.h"
@@ -14,24 +13,11 @@
 #include "world/CLoadFile.h"
 #include "world/Game.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
-
-// The system's GL stack, started with the window, keeps a few blocks after it
-// is unloaded; they are not ours to report.
-struct GlStackLeaksIgnored {
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan::ScopedDisabler disabler;
-#endif
-};
 
 class SoundShell : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ALSOFT_DRIVERS", "null", 0);
     dir.Write("dir.txt", testing_support::Utf16File(u"data\\"));
   }
   void WriteSettings(int32_t sound_byte) {
@@ -66,7 +52,6 @@ TEST_F(SoundShell, TheGameRunsTheSameWithoutSound) {
     std::unique_ptr<sound_test::FakeAudio> fake;
     if (c.fake_device) fake = std::make_unique<sound_test::FakeAudio>(c.device);
     {
-      [[maybe_unused]] GlStackLeaksIgnored ignored;
       Shell shell(Options());
       ASSERT_TRUE(shell.Start());
       EXPECT_EQ(shell.game()->sys->SoundMode, c.sound_mode);
@@ -83,7 +68,6 @@ TEST_F(SoundShell, ADeviceWithoutMixingEndsTheStartWithItsBox) {
   WriteSettings(2);
   sound_test::FakeAudio fake(plat::AudioOpen::NoContext);
   testing_support::BoxRecorder boxes;
-  [[maybe_unused]] GlStackLeaksIgnored ignored;
   Shell shell(Options());
   EXPECT_FALSE(shell.Start());
   EXPECT_EQ(shell.exit_code(), 0);
