@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 constexpr int kFixedLineUnits = 36;  // a list slot: 16 units of name, CR LF, and room
@@ -25,6 +26,13 @@ class Utf16Reader {
   const std::vector<uint8_t>& bytes_;
   size_t pos_;
 };
+
+// The name a list slot holds: up to its first zero unit, never past the slot.
+inline std::u16string SlotName(const char16_t (&slot)[kFixedLineUnits]) {
+  size_t n = 0;
+  while (n < kFixedLineUnits && slot[n] != 0) ++n;
+  return std::u16string(slot, n);
+}
 
 // A list of file names: line i is 16 units and CR LF, read into slot i; the
 // CR LF become the name's terminator.

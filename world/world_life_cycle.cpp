@@ -4,6 +4,7 @@
 
 #include "world/Game.h"
 #include "world/MapSceneEntity.h"
+#include "world/map_cells.h"
 #include "world/monster_tables.h"
 
 namespace {
@@ -143,10 +144,7 @@ void MapSceneEntity::SetSceneDefaults() {
   BattleWords.PlayerInputEnabled = 1;
 }
 
-void MapSceneEntity::ReleaseMapCells() {
-  delete[] Map.MapGrid.Cells;
-  Map.MapGrid.Cells = nullptr;
-}
+void MapSceneEntity::ReleaseMapCells() { FreeMapCells(Map.MapGrid); }
 
 ScenarioLists ScenarioListNames(int32_t mapNumber) {
   const char16_t digits[] = {DigitOrZero(mapNumber / 100), DigitOrZero((mapNumber % 100) / 10),

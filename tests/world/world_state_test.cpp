@@ -10,6 +10,7 @@
 
 #include "tests/world/all_zero.h"
 #include "world/MapSceneEntity.h"
+#include "world/map_cells.h"
 #include "world/world_life_cycle.h"
 
 namespace {
@@ -113,7 +114,7 @@ void PlayABit(MapSceneEntity& w) {
   t.MessageState.FacedObject = 9;
   t.MessageState.HelpEntry = 24;
   MapBlock& m = *w.GetMapBlock();
-  m.MapGrid = {3, 2, new uint16_t[3 * 2 * kMapPlaneCount]()};
+  m.MapGrid = {3, 2, AllocateMapCells(3, 2)};
   m.ScreenFade.FadeLevel = 255;
   m.EventWords[19] = 1;
   m.Scene.Gold = 1234;
