@@ -95,12 +95,8 @@ static bool LoadSound(Game& game, CLoadFile& files) {
     if (!tracks.OpenTrack(path, t) || !loader.ReadLoopInfo(path + u".sli", t)) return false;
     tracks.RewindTrack(t);
   }
-  if (!loader.CreateStreamVoice()) return false;
-  if (!loader.StartAudioThread()) {
-    ErrorBox(u"スレッドの生成に失敗");
-    return false;
-  }
-  return true;
+  // A thread that cannot start shows its own box.
+  return loader.CreateStreamVoice() && loader.StartAudioThread();
 }
 
 bool Game::LoadAllData() {
