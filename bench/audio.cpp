@@ -17,7 +17,7 @@
 #include "engine/CXa2.h"
 #include "engine/System.h"
 #include "platform/utf.h"
-#include "tests/engine/sound_support.h"
+#include "tests/support/sound_support.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "engine/System.h"
 #include "platform/audio.h"
 #include "platform/utf.h"
-#include "tests/engine/sound_support.h"
+#include "tests/support/sound_support.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;

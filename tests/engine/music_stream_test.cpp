@@ -11,7 +11,7 @@
 #include "engine/CXa2.h"
 #include "engine/System.h"
 #include "platform/utf.h"
-#include "tests/engine/sound_support.h"
+#include "tests/support/sound_support.h"
 #include "tests/support/test_support.h"
 
 using sound_test::FakeAudio;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Shell.h"
-#include "tests/engine/sound_support.h"
+#include "tests/support/sound_support.h"
 #include "tests/support/test_support.h"
 
 namespace {

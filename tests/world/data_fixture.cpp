@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tests/support/sound_support.h"
+
 namespace data_fixture {
 
 using testing_support::TempDir;
@@ -111,6 +113,12 @@ void WriteDataFolder(const TempDir& dir) {
     for (int32_t k = 0; k < 16; ++k) Put32(stat, static_cast<size_t>(c) * 256 + 4 * k, f[k]);
   }
   dir.Write("data/sys/stat0002.dat", stat);
+}
+
+void WriteSoundFiles(const TempDir& dir) {
+  dir.Write("data/ogg/ogg_0000.txt", ListFile(std::vector<std::u16string>(96, u"ogg\\tone.ogg")));
+  dir.Write("data/ogg/tone.ogg", sound_test::EncodeOgg(sound_test::Tone(8820, 440.0)));
+  dir.Write("data/ogg/tone.ogg.sli", Utf16File(u"LoopStart=100\r\nLoopLength=4000\r\n"));
 }
 
 void WriteMap(const TempDir& dir, int32_t number) {

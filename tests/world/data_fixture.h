@@ -26,6 +26,8 @@ std::vector<uint8_t> MapFileBytes(const MapPlanes& map, int32_t header_width, in
 
 // Writes a complete data folder "data/" into the folder (no sound files).
 void WriteDataFolder(const testing_support::TempDir& dir);
+// Writes the sound list and its files: every line names one short Ogg file.
+void WriteSoundFiles(const testing_support::TempDir& dir);
 // Writes map `number`'s lists and files: a 6 x 4 map whose plane 18 places
 // objects 1 and 2, object pages and a formation file.
 void WriteMap(const testing_support::TempDir& dir, int32_t number);

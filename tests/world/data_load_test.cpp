@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/COggVStm.h"
+#include "engine/CXa2.h"
 #include "engine/System.h"
 #include "tests/support/test_support.h"
 #include "tests/world/data_fixture.h"
@@ -73,6 +75,40 @@ TEST_F(DataLoadTest, FillsEveryTable) {
   EXPECT_EQ(m.MagicDefence, b.Level * b.MagicGrowth);
   EXPECT_EQ(m.DropRate, b.DropRate);
   EXPECT_EQ(w().MonsterRecords[351].Hp, 0);
+}
+
+TEST_F(DataLoadTest, WithSoundTheEffectsTracksAndThreadStart) {
+  data_fixture::WriteSoundFiles(dir);
+  System& s = *game.sys;
+  s.SoundMode = 2;
+  game.xa2->SetSystem(&s);
+  ASSERT_EQ(game.xa2->Init(), AudioStart::Ok);
+  ASSERT_EQ(s.SoundDisabled, 0);
+  BoxRecorder boxes;
+  ASSERT_TRUE(game.LoadAllData());
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(SlotName(w().SoundNameList[95]), u"ogg\\tone.ogg");
+  EXPECT_EQ(s.LoopStart[63], 100u);
+  EXPECT_EQ(s.LoopLength[0], 4000u);
+  EXPECT_EQ(s.MusicTrack.load(), 0);
+  ASSERT_NE(game.xa2->SeBufferDescription(31), nullptr);
+  EXPECT_GT(game.xa2->SeBufferDescription(31)->AudioBytes, 0u);
+  game.xa2->Shutdown();
+  CloseAllOggSlots();
+}
+
+TEST_F(DataLoadTest, WithSoundAMissingSoundListFails) {
+  System& s = *game.sys;
+  s.SoundMode = 2;
+  game.xa2->SetSystem(&s);
+  ASSERT_EQ(game.xa2->Init(), AudioStart::Ok);
+  BoxRecorder boxes;
+  EXPECT_FALSE(game.LoadAllData());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_NE(boxes.boxes[0].text.find(u"ogg_0000.txt ファイルが見つかりません"), std::u16string::npos);
+  EXPECT_EQ(w().DataTables.TalkTexts.Block[0][0], 0);  // nothing after the sound step
+  game.xa2->Shutdown();
+  CloseAllOggSlots();
 }
 
 // Each data file in the order the load reads it, with what a missing one shows.

@@ -1,4 +1,4 @@
-#include "tests/engine/sound_support.h"
+#include "tests/support/sound_support.h"
 
 #include <vorbis/vorbisenc.h>
 
