@@ -60,7 +60,8 @@ TEST(SampleWorld, EveryMapLoadsAndEveryArrivalIsWalkable) {
       if (a.map != map) continue;
       const int32_t cx = a.x / 48, cy = a.y / 48;
       EXPECT_TRUE(MapCellInside(g, cx, cy)) << map << " (" << cx << ", " << cy << ")";
-      EXPECT_EQ(MapCollision(g, cx, cy), 0) << map << " (" << cx << ", " << cy << ")";
+      // 2 stops only the other people: the player walks there.
+      EXPECT_NE(MapCollision(g, cx, cy), 1) << map << " (" << cx << ", " << cy << ")";
     }
   }
 }
