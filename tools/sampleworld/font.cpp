@@ -85,12 +85,12 @@ void DrawText(std::string_view text, int x, int y, int scale, int advance,
         if (GlyphPixel(text[i], gx, gy))
           for (int sy = 0; sy < scale; ++sy)
             for (int sx = 0; sx < scale; ++sx)
-              plot(x + (int(i) * advance + gx) * scale + sx, y + gy * scale + sy);
+              plot(x + int(i) * advance + gx * scale + sx, y + gy * scale + sy);
 }
 
 int TextWidth(std::string_view text, int scale, int advance) {
   if (text.empty()) return 0;
-  return ((int(text.size()) - 1) * advance + kGlyphW) * scale;
+  return (int(text.size()) - 1) * advance + kGlyphW * scale;
 }
 
 }  // namespace sampleworld

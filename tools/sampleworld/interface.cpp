@@ -594,16 +594,16 @@ Picture TitleBackdrop() {
 Picture TitleItems() {
   Picture p;
   // The logo, 160 x 48.
-  Letters(p, "ZELKARINE", 6, 12, 3, 6, RgbOf(0xFFF0A0), RgbOf(0xD07A20), RgbOf(0x5A1A10));
+  Letters(p, "ZELKARINE", 4, 12, 3, 17, RgbOf(0xFFF0A0), RgbOf(0xD07A20), RgbOf(0x5A1A10));
   for (int x = 8; x < 152; ++x) {
     p.Put(x, 40, RgbOf(0xD8A040));
     if (x % 6 == 0) p.Put(x, 41, RgbOf(0xF8E0A0));
   }
   // The two menu items, 96 x 32 each.
-  Letters(p, "NEW GAME", 160 + (96 - TextWidth("NEW GAME", 2, 6)) / 2, 9, 2, 6, RgbOf(0xFFFFFF), RgbOf(0xA8C8F8), RgbOf(0x182050));
-  Letters(p, "CONTINUE", 160 + (96 - TextWidth("CONTINUE", 2, 6)) / 2, 41, 2, 6, RgbOf(0xFFFFFF), RgbOf(0xA8C8F8), RgbOf(0x182050));
+  Letters(p, "NEW GAME", 160 + (96 - TextWidth("NEW GAME", 2, 11)) / 2, 9, 2, 11, RgbOf(0xFFFFFF), RgbOf(0xA8C8F8), RgbOf(0x182050));
+  Letters(p, "CONTINUE", 160 + (96 - TextWidth("CONTINUE", 2, 11)) / 2, 41, 2, 11, RgbOf(0xFFFFFF), RgbOf(0xA8C8F8), RgbOf(0x182050));
   // The loading caption, 256 x 44.
-  Letters(p, "NOW LOADING", 256 + (256 - TextWidth("NOW LOADING", 3, 6)) / 2, 12, 3, 6, RgbOf(0xFFFFFF), RgbOf(0xB8D0F0), RgbOf(0x101830));
+  Letters(p, "NOW LOADING", 256 + (256 - TextWidth("NOW LOADING", 3, 17)) / 2, 12, 3, 17, RgbOf(0xFFFFFF), RgbOf(0xB8D0F0), RgbOf(0x101830));
   // The loading picture (0, 256, 512, 256): dusk over the hills of Ashvale.
   Sky(p, 0, 256, 512, 170, RgbOf(0x1A1440), RgbOf(0xE07848));
   Stars(p, 0, 256, 512, 70, 3, 90);
@@ -631,8 +631,8 @@ Picture ClosingPicture() {
     c.Outline(0.4);
     c.Stamp(p, 250 + (id - 40) * 26, 160 + ((id % 2) ? 4 : 0));
   }
-  Letters(p, "THE END", 208 - TextWidth("THE END", 4, 6) / 2, 24, 4, 6, RgbOf(0xFFFFFF), RgbOf(0xF8E0A0), RgbOf(0x3A2A5A));
-  Letters(p, "THANK YOU FOR PLAYING", 208 - TextWidth("THANK YOU FOR PLAYING", 2, 6) / 2, 66, 2, 6, RgbOf(0xFFFFFF),
+  Letters(p, "THE END", 208 - TextWidth("THE END", 4, 22) / 2, 24, 4, 22, RgbOf(0xFFFFFF), RgbOf(0xF8E0A0), RgbOf(0x3A2A5A));
+  Letters(p, "THANK YOU FOR PLAYING", 208 - TextWidth("THANK YOU FOR PLAYING", 2, 11) / 2, 66, 2, 11, RgbOf(0xFFFFFF),
           RgbOf(0xE8E8FF), RgbOf(0x2A3A6A));
   return p;
 }
@@ -658,11 +658,11 @@ Picture BattleTown() {
         }
       }
   }
-  for (int y = 92; y < 256; ++y)
+  for (int y = 90; y < 256; ++y)
     for (int x = 0; x < 432; ++x) {
-      int row = (y - 92) / 6, off = (row % 2) * 5;
-      bool mortar = (x + off) % 10 == 0 || (y - 92) % 6 == 0;
-      double shade = 0.75 + 0.25 * (y - 92) / 164.0;
+      int row = (y - 90) / 6, off = (row % 2) * 5;
+      bool mortar = (x + off) % 10 == 0 || (y - 90) % 6 == 0;
+      double shade = 0.75 + 0.25 * (y - 90) / 166.0;
       p.Put(x, y, Shade(mortar ? RgbOf(0x6A6660) : RgbOf(0xA8A298), shade));
     }
   return p;

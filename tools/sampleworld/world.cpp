@@ -141,7 +141,7 @@ void WriteContactSheet(const std::filesystem::path& output) {
   RgbImage sheet(columns * cell_w + gap, rows * cell_h + gap, RgbOf(0x202028));
   for (size_t i = 0; i < all.size(); ++i) {
     int ox = gap + int(i % columns) * cell_w, oy = gap + int(i / columns) * cell_h;
-    DrawText(all[i].name, ox, oy, 1, 6, [&](int x, int y) { sheet.Put(x, y, RgbOf(0xF0F0F0)); });
+    DrawText(all[i].name, ox, oy, 1, Advance(1), [&](int x, int y) { sheet.Put(x, y, RgbOf(0xF0F0F0)); });
     const Picture& pic = all[i].picture;
     for (int y = 0; y < Picture::kSize; ++y)
       for (int x = 0; x < Picture::kSize; ++x) {
