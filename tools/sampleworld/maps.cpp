@@ -10,9 +10,9 @@
 //   R B G  red, blue, green roof   c  chimney    W  house wall   w  window
 //   D  door (two cells, the lower row)   d  door (the rows above it)
 //   C  counter   t  table   h  stool   b  bed (two cells tall)   k  bookshelf
-//   p  potted plant   f  fireplace   u  barrel   X  crate   U  pot
+//   p  potted plant   f  fireplace (set into a wall)   u  barrel   X  crate   U  pot
 //   S  stairs up   Z  stairs down   m  doormat
-//   I  pillar   i  wall torch   q  rubble   y  bones   K  crystals   A  stalagmite   E  cave mouth
+//   I  pillar (three cells tall)   i  torch (set into a wall)   q  rubble   y  bones   K  crystals   A  stalagmite   E  cave mouth
 #include "maps.h"
 
 #include <map>

@@ -95,23 +95,30 @@ Painter Mandrake() {
 Painter Beast(uint32_t fur, uint32_t mane, bool wings) {
   return [=](Canvas& c, bool acting) {
     Ramp r = MakeRamp(fur), m = MakeRamp(mane), wing = MakeRamp(0x6A5A8A);
-    double lunge = acting ? 8 : 0;
-    if (wings) c.Polygon({{56, 40}, {30, 8 - lunge}, {40, 30}, {24, 22}, {44, 44}}, wing);
-    c.Capsule(40, 62, 36 - lunge * 0.3, 76, 3.5, r, -1);
-    c.Capsule(80, 62, 88 + lunge * 0.5, 76, 3.5, r, -1);
-    c.Capsule(30, 52, 10, 40 - lunge, 3, r);  // tail
-    c.Ellipse(60, 54, 28, 13, r);
-    c.Capsule(46, 62, 44 - lunge * 0.3, 76, 4, r);
-    c.Capsule(76, 62, 82 + lunge * 0.5, 76, 4, r);
-    c.Ellipse(88 + lunge, 44, 14, 12, m);
-    c.Ellipse(96 + lunge, 46, 12, 9, r);
-    c.Polygon({{104 + lunge, 44}, {120 + lunge, 48}, {118 + lunge, 54}, {102 + lunge, 54}}, r);
-    c.Polygon({{92 + lunge, 36}, {96 + lunge, 26}, {99 + lunge, 37}}, r, 1);
+    double l = acting ? 8 : 0;  // the lunge
+    if (wings) c.Polygon({{60, 42}, {34, 6 - l}, {44, 28}, {26, 20}, {46, 46}}, wing);
+    // Far legs, tail, body, near legs, the head.
+    c.Capsule(44, 56, 40 - l * 0.3, 75, 4, r, -1);
+    c.Capsule(80, 56, 86 + l * 0.4, 75, 4, r, -1);
+    c.Capsule(36, 46, 20, 34, 4.5, r);
+    c.Capsule(20, 34, 10, 38, 3.5, r, 1);
+    c.Ellipse(60, 50, 27, 14, r);
+    c.Ellipse(80 + l * 0.5, 48, 14, 15, m);
+    c.Capsule(50, 56, 48 - l * 0.3, 75, 4.5, r);
+    c.Capsule(76, 58, 80 + l * 0.4, 75, 4.5, r);
+    c.Ellipse(48 - l * 0.3, 76, 4.5, 2, r, true, -1);
+    c.Ellipse(81 + l * 0.4, 76, 4.5, 2, r, true, -1);
+    double hx = 96 + l, hy = 38 + (acting ? 4 : 0);
+    c.Polygon({{hx - 4, hy - 6}, {hx - 1, hy - 18}, {hx + 4, hy - 6}}, r, 1);
+    c.Polygon({{hx + 2, hy - 6}, {hx + 7, hy - 16}, {hx + 9, hy - 5}}, r);
+    c.Ellipse(hx, hy, 11, 10, r);
+    c.Polygon({{hx + 6, hy - 3}, {hx + 22, hy + 1}, {hx + 21, hy + 7}, {hx + 4, hy + 8}}, r);
+    c.FlatEllipse(hx + 21, hy + 2, 2, 1.6, RgbOf(0x201818));
     if (acting) {
-      c.Polygon({{106 + lunge, 52}, {120 + lunge, 53}, {106 + lunge, 58}}, MakeRamp(0x802030));
-      for (int i = 0; i < 3; ++i) c.Put(int(108 + lunge + i * 4), 53, RgbOf(0xF8F8F0));
+      c.Polygon({{hx + 6, hy + 7}, {hx + 21, hy + 8}, {hx + 8, hy + 13}}, MakeRamp(0x802030));
+      for (int i = 0; i < 3; ++i) c.Put(static_cast<int>(hx + 9 + i * 4), static_cast<int>(hy + 8), RgbOf(0xF8F8F0));
     }
-    Eye(c, 100 + lunge, 42, 2.4, RgbOf(0xE0A020));
+    Eye(c, hx + 3, hy - 2, 2.4, RgbOf(0xE0A020));
   };
 }
 
