@@ -1,0 +1,54 @@
+// The data: the start-up load of the sample world (sound off, before any
+// texture exists) and one map load, from the build's program folder.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "engine/System.h"
+#include "platform/utf.h"
+#include "world/CLoadFile.h"
+#include "world/Game.h"
+#include "world/MapSceneEntity.h"
+#include "world/world_life_cycle.h"
+
+namespace {
+
+// The sample world the build generated next to the program.
+std::u16string DataFolder() {
+  return plat::ToUtf16((std::filesystem::current_path() / "data").string() + "/");
+}
+
+void StartupLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Game game;
+    game.sys->SoundMode = 0;
+    game.sys->DataFolderPath = DataFolder();
+    state.ResumeTiming();
+    if (!game.LoadAllData()) state.SkipWithError("the start-up load failed; run from the program folder");
+    state.PauseTiming();
+    game.ReleaseAll();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(StartupLoad)->Unit(benchmark::kMillisecond);
+
+void MapLoad(benchmark::State& state) {
+  Game game;
+  GameInstance = &game;
+  game.sys->SoundMode = 0;
+  game.sys->DataFolderPath = DataFolder();
+  if (!game.LoadAllData()) state.SkipWithError("the start-up load failed; run from the program folder");
+  const int32_t maps[] = {901, 913};
+  int i = 0;
+  for (auto _ : state) {
+    CLoadFile(&game).FreeMapCells();
+    if (!LoadScenario(maps[i++ & 1])) state.SkipWithError("the map load failed");
+  }
+  CLoadFile(&game).FreeMapCells();
+  GameInstance = nullptr;
+  game.ReleaseAll();
+}
+BENCHMARK(MapLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
