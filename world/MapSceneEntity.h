@@ -13,6 +13,29 @@ struct ScreenFadeState {
   int32_t Spare;
 };
 
+// Graphics-side areas of the world (the trigonometric tables, the texture name
+// tables, the glyph list, the party list and the words the diagnostic line
+// shows), until the full record lands.
+struct TrigTableBlock {
+  double CosTable[256];
+  double SinTable[256];
+};
+struct PartyListBlock {
+  int32_t PartySize;
+  int32_t EnemySlotCount;
+  int32_t MemberIds[5];
+  int32_t Absent[48];
+};
+struct LearnNoticeSet {
+  int32_t NoticeFlag;
+  int32_t NoticeCount;
+  int32_t NoticeFirstEntry;
+  int32_t NoticeMagic[121];
+};
+struct MenuStateBlock {
+  int32_t TargetWindowState;
+};
+
 struct MapGridBlock {
   int32_t Width;
   int32_t Height;
@@ -36,4 +59,14 @@ class MapSceneEntity {
   int32_t SceneId = 1;
   int32_t TextureLoadPending = 1;
   int32_t MessageRerenderRequest = 0;
+
+  TrigTableBlock TrigTables{};
+  char16_t LoadedTextureNames[960][36]{};
+  char16_t TextureNameTable[960][36]{};
+  char16_t GlyphList[50000]{};
+  PartyListBlock PartyList{};
+  MenuStateBlock MenuState{};
+  LearnNoticeSet LearnNotices[48]{};
+  int32_t NoticeCharacter = 0;
+  int32_t BattleReportFlags[12]{};
 };
