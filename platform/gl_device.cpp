@@ -1,7 +1,9 @@
 #include "platform/gl_device.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +17,22 @@ namespace {
 std::atomic<bool> g_simulated_loss{false};
 
 SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
+
+// GL drivers keep allocations of their own for the life of the process. When
+// SDL unloads them at its shutdown, those allocations lose their last
+// reference and leak checkers report them; so the modules loaded once a
+// context exists stay loaded until the process ends.
+void KeepDriverModulesLoaded() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0] == '/') dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
+        return 0;
+      },
+      nullptr);
+}
 
 // Compiles one stage; 0 with the compiler's log on stderr on failure.
 GLuint CompileStage(GLenum stage, const char* source, const char* what) {
@@ -86,6 +104,7 @@ int SpriteDevice::Start(void* window, const char* vertex_source, const char* pix
     std::fprintf(stderr, "graphics device: no OpenGL 3.3 core context: %s\n", SDL_GetError());
     return -2;
   }
+  KeepDriverModulesLoaded();
   if (SDL_GL_MakeCurrent(Sdl(window), context_) != 0) {
     std::fprintf(stderr, "graphics device: the context cannot be made current: %s\n", SDL_GetError());
     return -2;
@@ -342,6 +361,10 @@ DeviceLoss SpriteDevice::CheckLoss() {
   }
   // A lost context stays lost until the device is started again.
   return lost_;
+}
+
+void SpriteDevice::WaitIdle() {
+  if (context_) glFinish();
 }
 
 bool SpriteDevice::LastFrame(std::vector<uint8_t>& rgb, int& width, int& height) const {

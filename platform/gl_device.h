@@ -63,6 +63,8 @@ class SpriteDevice {
   DeviceLoss EndFrame(int swap_interval);
   // Asks the driver whether the context was lost.
   DeviceLoss CheckLoss();
+  // Waits until every command sent so far has run (benchmarks).
+  void WaitIdle();
 
   int swap_interval() const { return swap_interval_; }
   int draw_calls() const { return draw_calls_; }  // in the last frame
