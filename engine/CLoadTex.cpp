@@ -58,6 +58,7 @@ PngOutcome ReadPng(PngRead& r) {
   } else if (r.colour_type != PNG_COLOR_TYPE_RGB) {
     return PngOutcome::UnsupportedType;
   }
+  png_set_interlace_handling(r.png);
   png_read_update_info(r.png, r.info);
   r.row_bytes = png_get_rowbytes(r.png, r.info);
   r.pixels.assign(r.row_bytes * r.height, 0);

@@ -69,6 +69,7 @@ struct PngSpec {
   int width = 8, height = 8;
   int colour_type = PNG_COLOR_TYPE_PALETTE;
   int bit_depth = 8;
+  bool interlaced = false;
   std::function<int(int x, int y)> index = [](int x, int y) { return (x + y) % 4; };
   std::vector<png_color> palette = {{9, 9, 9}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 };
@@ -87,18 +88,21 @@ inline std::vector<uint8_t> EncodePng(const PngSpec& spec) {
       },
       nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
-               spec.bit_depth, spec.colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               spec.bit_depth, spec.colour_type, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (spec.colour_type == PNG_COLOR_TYPE_PALETTE) {
     png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
   }
   png_write_info(png, info);
+  const int passes = png_set_interlace_handling(png);
   const int channels = spec.colour_type == PNG_COLOR_TYPE_RGB        ? 3
                        : spec.colour_type == PNG_COLOR_TYPE_RGB_ALPHA ? 4
                        : spec.colour_type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                        : 1;
   const int bytes_per_sample = spec.bit_depth == 16 ? 2 : 1;
   std::vector<uint8_t> row(static_cast<size_t>(spec.width * channels * bytes_per_sample) + 8);
+  for (int pass = 0; pass < passes; ++pass) {
   for (int y = 0; y < spec.height; ++y) {
     std::fill(row.begin(), row.end(), 0);
     for (int x = 0; x < spec.width; ++x) {
@@ -119,6 +123,7 @@ inline std::vector<uint8_t> EncodePng(const PngSpec& spec) {
       }
     }
     png_write_row(png, row.data());
+  }
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

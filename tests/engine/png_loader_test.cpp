@@ -2,6 +2,7 @@
 // 512, RGB conversion, the refused kinds with their texts, and damaged,
 // truncated, oversized and missing files.
 #include <cstring>
+#include <random>
 
 #include "engine/CLoadTex.h"
 #include "tests/engine/gfx_test_support.h"
@@ -46,9 +47,10 @@ TEST(PngLoader, PaletteDepthsLoadTheSameIndices) {
     int depth;
     int colours;
   };
-  for (const Case k : {Case{1, 2}, Case{2, 4}, Case{4, 8}, Case{8, 8}, Case{2, 2}, Case{8, 2}}) {
+  for (const Case k : {Case{1, 2}, Case{2, 4}, Case{4, 8}, Case{8, 8}, Case{2, 2}, Case{8, 2}, Case{4, 5}}) {
     SCOPED_TRACE(testing::Message() << "depth " << k.depth << ", " << k.colours << " colours");
     PngSpec spec;
+    spec.interlaced = k.colours == 5;  // one interlaced picture
     spec.width = spec.height = 512;
     spec.bit_depth = k.depth;
     spec.palette.assign(kPalette.begin(), kPalette.begin() + std::min(8, 1 << k.depth));
@@ -194,6 +196,37 @@ TEST(PngLoader, DamagedTruncatedAndOversizedFilesEndCleanly) {
   }
   wide.width = 4096;
   EXPECT_TRUE(Decode(dir, EncodePng(wide)).ok);
+}
+
+TEST(PngLoader, RandomlyDamagedFilesNeverReadOutOfBounds) {
+  TempDir dir;
+  PngSpec spec;
+  spec.width = 40;
+  spec.height = 30;
+  spec.bit_depth = 4;
+  const std::vector<uint8_t> good = EncodePng(spec);
+  std::mt19937 dice(12345);
+  int read = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> file = good;
+    const int changes = 1 + static_cast<int>(dice() % 4);
+    for (int k = 0; k < changes; ++k) file[dice() % file.size()] = static_cast<uint8_t>(dice());
+    // Mend the checksums, so the damage reaches the decoder itself.
+    for (size_t at = 8; at + 12 <= file.size();) {
+      const size_t length = (size_t{file[at]} << 24) | (size_t{file[at + 1]} << 16) | (size_t{file[at + 2]} << 8) | file[at + 3];
+      if (length > file.size() - at - 12) break;
+      const uint32_t crc = Crc(file.data() + at + 4, length + 4);
+      for (int i = 0; i < 4; ++i) file[at + 8 + length + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+      at += length + 12;
+    }
+    if (dice() % 8 == 0) file.resize(dice() % file.size());
+    const Decoded d = Decode(dir, file);
+    read += d.ok;
+    if (!d.ok) {
+      EXPECT_FALSE(d.reason.empty());
+    }
+  }
+  EXPECT_GT(read, 0);  // damaged pixel data still decodes to some picture
 }
 
 class PngLoaderDeviceTest : public gfxtest::DeviceTest {};
