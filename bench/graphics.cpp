@@ -64,7 +64,7 @@ struct Rig {
                                                     {0xFF00, 0xFFEF}};
     int i = 0;
     for (const auto& [first, last] : ranges) {
-      for (char32_t c = first; c <= last; ++c) w.GlyphList[i++] = static_cast<char16_t>(c);
+      for (char32_t c = first; c <= last; ++c) w.DataTables.GlyphList[i++] = static_cast<char16_t>(c);
     }
   }
 
@@ -210,4 +210,4 @@ BENCHMARK(BM_DecodePng512)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+

@@ -9,10 +9,10 @@
 
 namespace gworld {
 
-constexpr int32_t kTextureNameSlots = 960;
-constexpr int32_t kTextureNameUnits = 36;
-constexpr int32_t kGlyphListUnits = 50000;
-constexpr int32_t kCharacterCount = 48;
+constexpr int32_t kTextureNameSlots = kNameListSlots;
+constexpr int32_t kTextureNameUnits = kFixedLineUnits;
+constexpr int32_t kGlyphListUnits = ::kGlyphListUnits;
+constexpr int32_t kCharacterCount = ::kCharacterCount;
 
 // One entry of TextureNameTable or LoadedTextureNames (36 units); null outside 0..959.
 inline char16_t* TextureName(MapSceneEntity& w, int32_t slot) {
@@ -23,29 +23,29 @@ inline char16_t* LoadedTextureName(MapSceneEntity& w, int32_t slot) {
 }
 
 // The glyph list (kGlyphListUnits units).
-inline const char16_t* GlyphList(const MapSceneEntity& w) { return w.GlyphList; }
+inline const char16_t* GlyphList(const MapSceneEntity& w) { return w.DataTables.GlyphList; }
 
 // cos and sin of j x pi / 128, j = 0..255.
 inline const double* CosTable(const MapSceneEntity& w) { return w.TrigTables.CosTable; }
 inline const double* SinTable(const MapSceneEntity& w) { return w.TrigTables.SinTable; }
 
-inline int32_t& TextureLoadPending(MapSceneEntity& w) { return w.TextureLoadPending; }
+inline int32_t& TextureLoadPending(MapSceneEntity& w) { return w.Map.Scene.TextureLoadPending; }
 
 // The party list: size, member ids by position, absent flags by character id.
-inline int32_t PartySize(const MapSceneEntity& w) { return w.PartyList.PartySize; }
+inline int32_t PartySize(const MapSceneEntity& w) { return w.Map.Scene.PartyList.PartySize; }
 inline int32_t PartyMember(const MapSceneEntity& w, int32_t position) {
-  return position >= 0 && position < 5 ? w.PartyList.MemberIds[position] : -1;
+  return position >= 0 && position < kPartySlots ? w.Map.Scene.PartyList.MemberIds[position] : -1;
 }
 inline bool MemberAbsent(const MapSceneEntity& w, int32_t id) {
-  return id >= 0 && id < kCharacterCount && w.PartyList.Absent[id] != 0;
+  return id >= 0 && id < kCharacterCount && w.Map.Scene.PartyList.Absent[id] != 0;
 }
 
 // Words of the diagnostic line.
-inline int32_t FadeLevel(const MapSceneEntity& w) { return w.ScreenFade.FadeLevel; }
-inline int32_t SceneId(const MapSceneEntity& w) { return w.SceneId; }
+inline int32_t FadeLevel(const MapSceneEntity& w) { return w.Map.ScreenFade.FadeLevel; }
+inline int32_t SceneId(const MapSceneEntity& w) { return w.Map.Scene.SceneId; }
 inline int32_t TargetWindowState(const MapSceneEntity& w) { return w.MenuState.TargetWindowState; }
-inline int32_t NoticeCharacter(const MapSceneEntity& w) { return w.NoticeCharacter; }
-inline int32_t LevelUpFlagOfSlot0(const MapSceneEntity& w) { return w.BattleReportFlags[1]; }
+inline int32_t NoticeCharacter(const MapSceneEntity& w) { return w.FieldBattle.NoticeCharacter; }
+inline int32_t LevelUpFlagOfSlot0(const MapSceneEntity& w) { return w.BattleWords.BattleReportFlags[1]; }
 inline int32_t NoticeCount(const MapSceneEntity& w, int32_t id) {
   return id >= 0 && id < kCharacterCount ? w.LearnNotices[id].NoticeCount : 0;
 }

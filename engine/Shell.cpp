@@ -316,7 +316,7 @@ bool Shell::Frame() {
   }
   // 2.-3. This frame's wait mode and scene; the input poll.
   const int32_t wait_mode = s.WaitMode;
-  const int32_t scene = world.SceneId;
+  const int32_t scene = world.GetMapBlock()->Scene.SceneId;
   pacer_.BeginFrame(wait_mode);
   game_->xi->Poll();
 
@@ -367,7 +367,7 @@ void Shell::DeviceCheck() {
 
 bool Shell::RecreateDevice() {
   System& s = *game_->sys;
-  game_->world->TextureLoadPending = 1;
+  game_->world->GetMapBlock()->Scene.TextureLoadPending = 1;
   game_->gr->Release();
   game_->gr->ResetPointers();
   if (game_->gr->Init() < 0) {
@@ -380,7 +380,7 @@ bool Shell::RecreateDevice() {
     EndProgram(Exit::Full);
     return false;
   }
-  game_->world->MessageRerenderRequest = 1;
+  game_->world->GetDataTables()->MessageState.MessageRerenderRequest = 1;
   s.DeviceRecreateRequest = 0;
   loss_reported_ = false;
   return true;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace plat {
 
@@ -26,12 +27,16 @@ void KeepDriverModulesLoaded() {
   static bool done = false;
   if (done) return;
   done = true;
+  std::vector<std::string> modules;
   dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && info->dlpi_name[0] == '/') dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
+      [](dl_phdr_info* info, size_t, void* out) {
+        if (info->dlpi_name && info->dlpi_name[0] == '/') {
+          static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+        }
         return 0;
       },
-      nullptr);
+      &modules);
+  for (const std::string& m : modules) dlopen(m.c_str(), RTLD_NOW | RTLD_NOLOAD);
 }
 
 // Compiles one stage; 0 with the compiler's log on stderr on failure.

@@ -51,7 +51,7 @@ int32_t Game::ReleaseAll() {
 }
 
 int32_t Game::UpdateScreenFade() {
-  ScreenFadeState& f = world->ScreenFade;
+  ScreenFadeState& f = world->GetMapBlock()->ScreenFade;
   // The level moves by 5 and saturates, whatever value a writer left in it.
   int32_t level = f.FadeLevel & 0xFF;
   if (f.FadeOutSwitch) level = std::min(255, level + 5);

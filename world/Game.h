@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class System;
 class MapSceneEntity;
@@ -24,6 +25,14 @@ class Game {
 
   // The start-up load of every data table, list and picture step.
   bool LoadAllData();
+
+  // New-game characters from the character file; false when it is missing.
+  bool InitCharacters();
+  // Every character's statistics after a saved game was applied; then the party learns.
+  bool RecalculateCharacterStats();
+  // Loads one map from its file list, its picture list and the common
+  // picture list (names relative to the data folder); true when all loaded.
+  bool LoadMapFiles(const std::u16string& list0, const std::u16string& list1, const std::u16string& list2);
 
   // Scene routines run by the frame loop.
   int32_t FieldSceneFrame();

@@ -65,7 +65,7 @@ TEST(GlyphCells, PagePositionsAndAsciiCells) {
 TEST_F(GlyphAtlasTest, GlyphPageDrawsEachEntryInItsOwnCell) {
   // Page 1 holds entries 400..799; give it a few, leave the rest zero.
   const std::map<int, char16_t> entries = {{400, u'A'}, {419, u'漢'}, {421, u'■'}, {799, u'ア'}, {600, u'\r'}};
-  for (const auto& [i, unit] : entries) world().GlyphList[i] = unit;
+  for (const auto& [i, unit] : entries) world().DataTables.GlyphList[i] = unit;
   ASSERT_TRUE(font().MakeGlyphPage(26, 9, 1, 425));
   const Sheet page = Read(425);
   ASSERT_EQ(page.width, 512);
@@ -126,8 +126,8 @@ TEST_F(GlyphAtlasTest, OutlineIsBlueWhereThePlainSheetIsClear) {
 }
 
 TEST_F(GlyphAtlasTest, SmoothingDecidesWhetherThereAreShades) {
-  world().GlyphList[0] = u'漢';
-  world().GlyphList[1] = u'g';
+  world().DataTables.GlyphList[0] = u'漢';
+  world().DataTables.GlyphList[1] = u'g';
   for (int32_t smoothing : {0, 1}) {
     SCOPED_TRACE(smoothing);
     sys().TextSmoothing = smoothing;
@@ -163,7 +163,7 @@ TEST_F(GlyphAtlasTest, CharTexturesAndLineBreaks) {
   EXPECT_EQ(Read(529).InkIn(0, 0, 128, 128), 0);
   EXPECT_EQ(Read(530).InkIn(0, 0, 128, 128), 0);
   // The larger character font draws a bigger glyph than the page font.
-  world().GlyphList[0] = u'字';
+  world().DataTables.GlyphList[0] = u'字';
   font().MakeGlyphPage(26, 9, 1, 424);
   EXPECT_GT(c.InkIn(0, 0, 25, 25), Read(424).InkIn(0, 0, 25, 25));
 }
@@ -175,7 +175,7 @@ TEST_F(GlyphAtlasTest, MissingFontFileDrawsBlankTextWithOneLine) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("/nonexistent/data/VLGothic/VL-Gothic-Regular.ttf"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-  world().GlyphList[0] = u'A';
+  world().DataTables.GlyphList[0] = u'A';
   ASSERT_TRUE(font().MakeGlyphPage(26, 9, 1, 424));
   ASSERT_TRUE(font().MakeAsciiAtlas(2));
   EXPECT_EQ(Read(424).InkIn(0, 0, 512, 512), 0);

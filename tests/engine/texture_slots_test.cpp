@@ -35,14 +35,14 @@ class TextureSlotsTest : public gfxtest::DeviceTest {
     Real(64, 40);  // leader sheets of characters 40 and 41
     Real(65, 41);
     // The new-game party: 40, 41, 42, 44, 43 with 43 and 44 absent.
-    PartyListBlock& p = world().PartyList;
+    PartyList& p = world().Map.Scene.PartyList;
     p.PartySize = 5;
     const int32_t ids[5] = {40, 41, 42, 44, 43};
     std::copy(ids, ids + 5, p.MemberIds);
     p.Absent[43] = p.Absent[44] = 1;
-    for (int i = 0; i < 21728; ++i) world().GlyphList[i] = static_cast<char16_t>(0x4E00 + i % 500);
+    for (int i = 0; i < 21728; ++i) world().DataTables.GlyphList[i] = static_cast<char16_t>(0x4E00 + i % 500);
     TextureLoadStep = 0;
-    world().TextureLoadPending = 1;
+    world().Map.Scene.TextureLoadPending = 1;
   }
   void TearDown() override {
     RemoveGameFont();
@@ -78,7 +78,7 @@ TEST_F(TextureSlotsTest, ProgressiveLoadRunsFortyThreePictureStepsAndNinetySixGl
     SCOPED_TRACE(testing::Message() << "step " << s);
     ASSERT_TRUE(loader().LoadTextures(0));
     ASSERT_EQ(TextureLoadStep, s + 1);
-    ASSERT_EQ(world().TextureLoadPending, 1);
+    ASSERT_EQ(world().Map.Scene.TextureLoadPending, 1);
     EXPECT_TRUE(gr().HasTexture(424 + s));
     if (s + 1 < 96) {
       EXPECT_FALSE(gr().HasTexture(425 + s));
@@ -109,7 +109,7 @@ TEST_F(TextureSlotsTest, ProgressiveLoadRunsFortyThreePictureStepsAndNinetySixGl
   gr().ReleaseTexture(kLeaderSlot);
   EXPECT_TRUE(loader().LoadTextures(0));
   EXPECT_EQ(TextureLoadStep, 96);
-  EXPECT_EQ(world().TextureLoadPending, 0);
+  EXPECT_EQ(world().Map.Scene.TextureLoadPending, 0);
   EXPECT_FALSE(gr().HasTexture(kLeaderSlot));
   // From then on each call only reloads the leader picture.
   gr().ReleaseTexture(0);
@@ -117,10 +117,10 @@ TEST_F(TextureSlotsTest, ProgressiveLoadRunsFortyThreePictureStepsAndNinetySixGl
   EXPECT_FALSE(gr().HasTexture(0));
   EXPECT_EQ(Bottom(kLeaderSlot), Mark(40));
   // A reset that sets the load pending again is finished by the next call.
-  world().TextureLoadPending = 1;
+  world().Map.Scene.TextureLoadPending = 1;
   gr().ReleaseTexture(kLeaderSlot);
   EXPECT_TRUE(loader().LoadTextures(0));
-  EXPECT_EQ(world().TextureLoadPending, 0);
+  EXPECT_EQ(world().Map.Scene.TextureLoadPending, 0);
   EXPECT_FALSE(gr().HasTexture(kLeaderSlot));
 }
 
@@ -150,7 +150,7 @@ TEST_F(TextureSlotsTest, MapReloadsLoadOnlyChangedNames) {
   EXPECT_TRUE(loader().LoadTextures(2));
   EXPECT_FALSE(gr().HasTexture(160));
   for (int i = 0; i < 97; ++i) ASSERT_TRUE(loader().LoadTextures(0));
-  ASSERT_EQ(world().TextureLoadPending, 0);
+  ASSERT_EQ(world().Map.Scene.TextureLoadPending, 0);
 
   // Same names: nothing is reloaded, even a slot whose texture went away.
   gr().ReleaseTexture(170);
@@ -180,7 +180,7 @@ TEST_F(TextureSlotsTest, MapReloadsLoadOnlyChangedNames) {
 }
 
 TEST_F(TextureSlotsTest, LeaderIsTheFirstPresentMember) {
-  PartyListBlock& p = world().PartyList;
+  PartyList& p = world().Map.Scene.PartyList;
   ASSERT_TRUE(loader().LoadLeaderPicture());
   EXPECT_EQ(Bottom(kLeaderSlot), Mark(40));
   EXPECT_EQ(Loaded(64), world().TextureNameTable[64]);

@@ -57,7 +57,7 @@ TEST_F(ScreenOverlaysTest, FadeQuadCoversTheCanvasAtTheFadeLevel) {
   };
   for (const Case& k : {Case{0, 0x00FFFFFF}, Case{128, 0x80FFFFFF}, Case{255, 0xFFFFFFFF}, Case{0x1FF, 0xFFFFFFFF}}) {
     game_.gr->ClearSpriteQueue();
-    game_.world->ScreenFade.FadeLevel = k.level;
+    game_.world->Map.ScreenFade.FadeLevel = k.level;
     EXPECT_EQ(overlays_.DrawFade(), 1);
     ASSERT_EQ(q().Count, 1);  // queued even when fully transparent
     EXPECT_EQ(q().Colours[0], k.colour);
@@ -74,7 +74,7 @@ TEST_F(ScreenOverlaysTest, MaskLeavesTheViewOpenAndTheBattleTheWholeWidth) {
   for (int32_t scene : {1, 4, 5, 3}) {
     SCOPED_TRACE(scene);
     game_.gr->ClearSpriteQueue();
-    game_.world->SceneId = scene;
+    game_.world->Map.Scene.SceneId = scene;
     EXPECT_EQ(overlays_.DrawScreenMask(), 1);
     ASSERT_EQ(q().Count, 4);
     ExpectRect(0, -256, -256, 1504, 0);   // top
@@ -92,8 +92,8 @@ TEST_F(ScreenOverlaysTest, MaskLeavesTheViewOpenAndTheBattleTheWholeWidth) {
 TEST_F(ScreenOverlaysTest, DiagnosticLineIsDrawnAboveTheCanvas) {
   MapSceneEntity& w = *game_.world;
   w.MenuState.TargetWindowState = 5;
-  w.NoticeCharacter = 47;
-  w.BattleReportFlags[1] = 1;
+  w.FieldBattle.NoticeCharacter = 47;
+  w.BattleWords.BattleReportFlags[1] = 1;
   w.LearnNotices[47].NoticeCount = 12345678;
   EXPECT_EQ(overlays_.DrawDebugValues(), 1);
   ASSERT_EQ(q().Count, 36);
@@ -109,15 +109,15 @@ TEST_F(ScreenOverlaysTest, DiagnosticLineIsDrawnAboveTheCanvas) {
 TEST_F(ScreenOverlaysTest, DiagnosticLineStaysBoundedWithWildValues) {
   MapSceneEntity& w = *game_.world;
   w.MenuState.TargetWindowState = INT32_MIN;
-  w.NoticeCharacter = 100000;  // no such character: the count of character 0 is shown
-  w.BattleReportFlags[1] = -2000000000;
+  w.FieldBattle.NoticeCharacter = 100000;  // no such character: the count of character 0 is shown
+  w.BattleWords.BattleReportFlags[1] = -2000000000;
   w.LearnNotices[0].NoticeCount = 7;
   EXPECT_EQ(overlays_.DrawDebugValues(), 1);
   EXPECT_EQ(q().Count, 36);  // the first 36 of the 47 characters
   EXPECT_EQ(LineText(0), " -2147483648   100000 -2000000000   ");
-  w.NoticeCharacter = -1;
+  w.FieldBattle.NoticeCharacter = -1;
   w.MenuState.TargetWindowState = 0;
-  w.BattleReportFlags[1] = 0;
+  w.BattleWords.BattleReportFlags[1] = 0;
   EXPECT_EQ(overlays_.DrawDebugValues(), 1);
   EXPECT_EQ(LineText(36), "        0       -1        0        7");
 }

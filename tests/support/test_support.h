@@ -35,7 +35,8 @@ class DrivenClock : public plat::ClockSource {
   explicit DrivenClock(uint32_t start_ms = 0);
   ~DrivenClock() override;
   uint32_t Milliseconds() override { return ms; }
-  uint64_t PerformanceCounter() override { return counter; }
+  // Each reading moves the counter on, as a spinning reader would see it move.
+  uint64_t PerformanceCounter() override { return counter += counter_per_read; }
   uint64_t PerformanceFrequency() override { return frequency; }
   void YieldThread() override;
   void SleepOneMs() override;
@@ -45,6 +46,7 @@ class DrivenClock : public plat::ClockSource {
   uint64_t frequency = 600000;  // 10,000 counts a frame
   uint32_t yield_step_ms = 1;   // how far a yield moves the millisecond clock
   uint64_t counter_per_yield = 1000;
+  uint64_t counter_per_read = 0;
   int yields = 0;
   int sleeps = 0;
 };

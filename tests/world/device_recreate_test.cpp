@@ -3,6 +3,8 @@
 // and a picture that fails during the reload ends the program.
 #include "engine/CReSur.h"
 #include "tests/engine/gfx_test_support.h"
+#include "tests/world/data_fixture.h"
+#include "world/CLoadFile.h"
 
 using gfxtest::EncodePng;
 using gfxtest::PngSpec;
@@ -21,6 +23,11 @@ class DeviceRecreateTest : public ::testing::Test {
     }
     std::filesystem::current_path(program_.path());
     program_.Write("dir.txt", testing_support::Utf16File(u"data\\"));
+    System quiet;  // default settings with sound off
+    quiet.Settings.SetByte(21, 0);
+    const auto ini = BuildSettingsFile(quiet);
+    program_.Write("Game.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
+    data_fixture::WriteDataFolder(program_);
     std::filesystem::create_directories(program_.path() / "data" / "VLGothic");
     std::filesystem::copy_file(plat::ToUtf8(gfxtest::SystemFontPath()),
                                program_.path() / "data" / "VLGothic" / "VL-Gothic-Regular.ttf");
@@ -32,10 +39,10 @@ class DeviceRecreateTest : public ::testing::Test {
     gfxtest::FillTrigTables(*g.world);
     for (int32_t slot = 0; slot < 424; ++slot) SetName(g.world->TextureNameTable[slot], u"null0000.png");
     for (int32_t slot : {0, 64, 300}) SetName(g.world->TextureNameTable[slot], u"grp\\a.png");
-    g.world->PartyList.PartySize = 5;
+    g.world->Map.Scene.PartyList.PartySize = 5;
     const int32_t ids[5] = {40, 41, 42, 44, 43};
-    std::copy(ids, ids + 5, g.world->PartyList.MemberIds);
-    g.world->GlyphList[0] = u'A';
+    std::copy(ids, ids + 5, g.world->Map.Scene.PartyList.MemberIds);
+    g.world->DataTables.GlyphList[0] = u'A';
     g.sys->WaitMode = 3;
   }
   void TearDown() override {
@@ -55,14 +62,14 @@ TEST_F(DeviceRecreateTest, RequestReloadsEveryTextureAndAsksForTheTalkPage) {
   CFontDX(&game()).MakeCharTexture(600, u"字", 28, 11, 1);
   ASSERT_TRUE(gr.HasTexture(600));
   TextureLoadStep = 96;
-  game().world->TextureLoadPending = 0;
+  game().world->Map.Scene.TextureLoadPending = 0;
 
   BoxRecorder boxes;
   game().sys->DeviceRecreateRequest = 1;
   ASSERT_TRUE(shell_->Frame());
   EXPECT_EQ(game().sys->DeviceRecreateRequest, 0);
-  EXPECT_EQ(game().world->MessageRerenderRequest, 1);
-  EXPECT_EQ(game().world->TextureLoadPending, 0);
+  EXPECT_EQ(game().world->DataTables.MessageState.MessageRerenderRequest, 1);
+  EXPECT_EQ(game().world->Map.Scene.TextureLoadPending, 0);
   EXPECT_EQ(TextureLoadStep, 96);
   EXPECT_FALSE(gr.HasTexture(600));  // the old device's textures went with it
   for (int32_t slot : {0, 6, 7, 64, 300, 424, 519}) EXPECT_TRUE(gr.HasTexture(slot)) << slot;

@@ -1,0 +1,176 @@
+// Window sizing, frame pacing and the play-time count of the shell.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/Shell.h"
+#include "engine/System.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::DrivenClock;
+
+struct AspectCase {
+  int32_t edge;
+  plat::Rect in;
+  plat::Rect out;
+};
+
+TEST(KeepClientAspect, EveryEdgeKeepsSixteenByNine) {
+  constexpr int32_t fw = 16, fh = 39;
+  const plat::Rect narrow{100, 50, 916, 689};   // client 800 x 600
+  const plat::Rect wide{100, 50, 1716, 689};    // client 1600 x 600
+  const AspectCase cases[] = {
+      {plat::kEdgeLeft, narrow, {100, 50, 916, 539}},
+      {plat::kEdgeRight, narrow, {100, 50, 916, 539}},
+      {plat::kEdgeTop, narrow, {100, 50, 1182, 689}},
+      {plat::kEdgeBottom, narrow, {100, 50, 1182, 689}},
+      // A too-narrow window dragged by a corner gets wider, not shorter.
+      {plat::kEdgeTopLeft, narrow, {-166, 50, 916, 689}},
+      {plat::kEdgeTopRight, narrow, {100, 50, 1182, 689}},
+      {plat::kEdgeBottomLeft, narrow, {-166, 50, 916, 689}},
+      {plat::kEdgeBottomRight, narrow, {100, 50, 1182, 689}},
+      {plat::kEdgeTopLeft, wide, {100, -250, 1716, 689}},
+      {plat::kEdgeTopRight, wide, {100, -250, 1716, 689}},
+      {plat::kEdgeBottomLeft, wide, {100, 50, 1716, 989}},
+      {plat::kEdgeBottomRight, wide, {100, 50, 1716, 989}},
+      {0, narrow, narrow},
+      {9, narrow, narrow},
+      // Smaller than the frame itself: first raised to a 160 x 90 client area.
+      {plat::kEdgeRight, {100, 50, 110, 55}, {100, 50, 276, 179}},
+      {plat::kEdgeTopLeft, {100, 50, 110, 55}, {-66, -74, 110, 55}},
+  };
+  for (const AspectCase& c : cases) {
+    plat::Rect r = c.in;
+    KeepClientAspect(c.edge, r, fw, fh);
+    EXPECT_EQ(r.left, c.out.left) << "edge " << c.edge;
+    EXPECT_EQ(r.top, c.out.top) << "edge " << c.edge;
+    EXPECT_EQ(r.right, c.out.right) << "edge " << c.edge;
+    EXPECT_EQ(r.bottom, c.out.bottom) << "edge " << c.edge;
+  }
+}
+
+// Runs n frames of the loop's timing steps with nothing else taking time.
+uint32_t TimeFrames(FramePacer& pacer, int frames, int32_t wait_mode, int32_t pattern, bool active = true) {
+  const uint32_t start = plat::Milliseconds();
+  for (int i = 0; i < frames; ++i) {
+    pacer.BeginFrame(wait_mode);
+    pacer.Wait(wait_mode, active);
+    pacer.Advance(pattern);
+  }
+  return plat::Milliseconds() - start;
+}
+
+TEST(FramePacer, PatternsGiveTheirFrameLengths) {
+  DrivenClock clock;
+  FramePacer pacer;
+  pacer.Start();
+  EXPECT_EQ(TimeFrames(pacer, 27, 0, 2), 450u);
+  pacer.Start();
+  EXPECT_EQ(TimeFrames(pacer, 3, 0, 1), 50u);
+  EXPECT_EQ(TimeFrames(pacer, 3, 0, 1), 50u);
+  pacer.Start();
+  EXPECT_EQ(TimeFrames(pacer, 5, 0, 0), 80u);
+  // Wait mode 2 sleeps to 16 ms whatever the pattern; mode 3 does not wait.
+  pacer.Start();
+  EXPECT_EQ(TimeFrames(pacer, 27, 2, 2), 27u * 16u);
+  EXPECT_EQ(TimeFrames(pacer, 10, 3, 2), 0u);
+}
+
+TEST(FramePacer, InactiveWindowWaitsSixteenMsInEveryTimedMode) {
+  DrivenClock clock;
+  FramePacer pacer;
+  pacer.Start();
+  for (int32_t mode : {0, 1, 2}) {
+    clock.sleeps = 0;
+    EXPECT_EQ(TimeFrames(pacer, 1, mode, 2, false), 16u) << "mode " << mode;
+    EXPECT_EQ(clock.sleeps, 16) << "mode " << mode;
+  }
+  clock.sleeps = 0;
+  EXPECT_EQ(TimeFrames(pacer, 1, 3, 2, false), 1u);
+  EXPECT_EQ(clock.sleeps, 1);
+}
+
+TEST(FramePacer, CounterModeWaitsOneSixtiethOfASecond) {
+  DrivenClock clock;
+  clock.frequency = 600000;  // 10,000 counts a frame
+  clock.counter = 0xFFFFFFFFull - 4000;  // the low 32 bits wrap during the wait
+  clock.counter_per_read = 100;
+  FramePacer pacer;
+  pacer.Start();
+  EXPECT_EQ(pacer.TicksPerFrame, 10000u);
+  pacer.BeginFrame(1);
+  const uint64_t before = clock.counter;
+  pacer.Wait(1, true);
+  EXPECT_EQ(clock.yields, 1);  // one yield, then a spin on the counter
+  EXPECT_GE(clock.counter - before, 10000u - 100u);
+  EXPECT_LT(clock.counter - before, 10000u + 1000u);
+}
+
+class CountingClock : public DrivenClock {
+ public:
+  using DrivenClock::DrivenClock;
+  void YieldThread() override {
+    if (yields > 100000) throw std::runtime_error("the wait does not end");
+    DrivenClock::YieldThread();
+  }
+};
+
+TEST(FramePacer, MillisecondClockWrapDoesNotStallTheWait) {
+  CountingClock clock(0xFFFFFFF8u);
+  FramePacer pacer;
+  pacer.Start();
+  EXPECT_EQ(TimeFrames(pacer, 3, 0, 0), 48u);
+  EXPECT_LT(clock.ms, 100u);
+}
+
+TEST(FramePacer, OverrunMarksOnlyTheNextFrame) {
+  DrivenClock clock;
+  System sys;
+  sys.FrameSkip = 1;
+  FramePacer pacer;
+  pacer.Start();
+  pacer.BeginFrame(0);
+  clock.ms += 16;  // exactly the frame length: no overrun
+  pacer.SkipTest(sys, 0);
+  EXPECT_FALSE(pacer.SkipFlag);
+  pacer.BeginFrame(0);
+  clock.ms += 17;
+  pacer.SkipTest(sys, 0);
+  EXPECT_TRUE(pacer.SkipFlag);
+
+  sys.FrameSkip = 0;
+  pacer.SkipFlag = false;
+  pacer.BeginFrame(2);
+  clock.ms += 100;
+  pacer.SkipTest(sys, 2);
+  EXPECT_FALSE(pacer.SkipFlag);  // only tested while frame skip is on
+
+  sys.FrameSkip = 1;
+  pacer.BeginFrame(3);
+  clock.ms += 100;
+  pacer.SkipTest(sys, 3);
+  EXPECT_FALSE(pacer.SkipFlag);  // wait mode 3 has no test
+}
+
+TEST(PlayFrameCounter, CountsOutsideTheTitleAndSaturates) {
+  System sys;
+  CountPlayFrame(sys, 1);
+  EXPECT_EQ(sys.PlayFrameCounter[0], 0u);
+  for (int32_t scene : {3, 4, 5, 0}) CountPlayFrame(sys, scene);
+  EXPECT_EQ(sys.PlayFrameCounter[0], 4u);
+
+  sys.PlayFrameCounter[0] = 0xFFFFFFFFu;
+  sys.PlayFrameCounter[1] = 7;
+  CountPlayFrame(sys, 4);
+  EXPECT_EQ(sys.PlayFrameCounter[0], 0u);
+  EXPECT_EQ(sys.PlayFrameCounter[1], 8u);
+
+  sys.PlayFrameCounter[0] = 0xFFFFFFFFu;
+  sys.PlayFrameCounter[1] = 0xFFFFFFFFu;
+  CountPlayFrame(sys, 4);
+  EXPECT_EQ(sys.PlayFrameCounter[1], 0xFFFFFFFFu);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "tests/scenario/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/Dice.h"
+#include "engine/System.h"
+#include "platform/input.h"
+#include "world/Game.h"
+
+namespace scenario {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t g_seed = 0;
+uint32_t FixedSeed() { return g_seed; }
+
+}  // namespace
+
+std::vector<uint8_t> DefaultSettings(bool sound) {
+  std::vector<uint8_t> b = {0x00, 0x01, 0x00, 0x01, 0x01, 0xBD, 0x37, 0x86, 0x35, 0x00,
+                            0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x01,
+                            0x00, 0x01, 0x01, 0x01};
+  b.resize(40, 0);
+  b[21] = sound ? 2 : 0;
+  if (sound) b[34] = b[35] = 10;
+  return b;
+}
+
+namespace {
+
+}  // namespace
+
+Game::Game(Options options) {
+  const char* built = std::getenv("ZELK_PROGRAM_DIR");
+  for (const fs::directory_entry& e : fs::directory_iterator(built)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("save", 0) == 0 || name == "zelkarine") continue;
+    if (name == "Game.ini" && !options.copy_settings) continue;
+    fs::copy(e.path(), dir_.path() / name, fs::copy_options::recursive);
+  }
+  if (!dir_.Exists("dir.txt")) {
+    dir_.Write("dir.txt", {0xFF, 0xFE, 'd', 0, 'a', 0, 't', 0, 'a', 0, '\\', 0});
+  }
+  if (!options.settings.empty()) {
+    dir_.Write("Game.ini", options.settings);
+  } else if (!options.copy_settings) {
+    dir_.Write("Game.ini", DefaultSettings(options.sound));
+  }
+  setenv("ALSOFT_DRIVERS", "null", 1);
+
+  g_seed = options.dice_seed;
+  Dice::SetSeedSourceForTest(&FixedSeed);
+  plat::ScriptInputForTest(true);
+
+  // The device reads its shader files from the current directory.
+  previous_cwd_ = fs::current_path();
+  fs::current_path(dir_.path());
+
+  ShellOptions so;
+  so.program_folder = dir_.folder();
+  so.single_instance = false;
+  shell_ = std::make_unique<Shell>(so);
+  started_ = shell_->Start();
+  if (started_) {
+    System& s = *shell_->game()->sys;
+    s.WaitMode = 3;  // no frame waits: frames run as fast as they can
+  }
+}
+
+Game::~Game() {
+  shell_.reset();
+  plat::ScriptInputForTest(false);
+  Dice::SetSeedSourceForTest(nullptr);
+  std::error_code ec;
+  fs::current_path(previous_cwd_, ec);
+}
+
+bool Game::Frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!shell_->Frame()) return false;
+  }
+  return true;
+}
+
+bool Game::Hold(int key, int n) {
+  plat::SetScriptedKey(key, true);
+  const bool ok = Frames(n);
+  plat::SetScriptedKey(key, false);
+  return ok;
+}
+
+bool Game::Tap(int key, int after) {
+  plat::TapScriptedKey(key);
+  return Frames(1 + after);
+}
+
+bool Game::RunUntil(const std::function<bool()>& condition, int limit) {
+  for (int i = 0; i < limit; ++i) {
+    if (condition()) return true;
+    if (!shell_->Frame()) return false;
+  }
+  return condition();
+}
+
+int Game::Quit() {
+  MainWindow->PostClose();
+  while (shell_->Frame()) {
+  }
+  return shell_->exit_code();
+}
+
+System& Game::sys() { return *shell_->game()->sys; }
+MapSceneEntity& Game::world() { return *shell_->game()->world; }
+BattleSceneEntity& Game::battle() { return *shell_->game()->battle; }
+
+}  // namespace scenario

@@ -1,0 +1,65 @@
+// Drives the whole game frame by frame, as a player would: the built program
+// folder copied into a temporary folder, the game started there through the
+// shell's own start-up, no frame waits, scripted keys and fixed dice.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Shell.h"
+#include "tests/support/test_support.h"
+
+class System;
+class MapSceneEntity;
+class BattleSceneEntity;
+
+namespace scenario {
+
+// The default "Game.ini" with sound on (audible volumes) or off.
+std::vector<uint8_t> DefaultSettings(bool sound);
+
+struct Options {
+  bool sound = false;            // OpenAL Soft's null back-end when true, sound off otherwise
+  bool copy_settings = false;    // keep the program folder's "Game.ini"
+  std::vector<uint8_t> settings; // a "Game.ini" to write before the start (else DefaultSettings)
+  uint32_t dice_seed = 12345;
+};
+
+class Game {
+ public:
+  explicit Game(Options options = {});
+  ~Game();
+
+  // False when the start-up ended the program (a failed load and its box).
+  bool started() const { return started_; }
+  const std::vector<plat::RecordedBox>& boxes() const { return boxes_.boxes; }
+
+  // Runs n frames; false if the program ended on the way.
+  bool Frames(int n);
+  // Holds a key (a virtual-key code) for n frames, then releases it.
+  bool Hold(int key, int n);
+  // Presses and releases a key within one frame, then runs `after` frames.
+  bool Tap(int key, int after = 1);
+  // Runs frames until the condition holds; false when `limit` frames pass first.
+  bool RunUntil(const std::function<bool()>& condition, int limit);
+  // Closes the window as the player would and runs the quit path.
+  int Quit();
+
+  System& sys();
+  MapSceneEntity& world();
+  BattleSceneEntity& battle();
+  const std::filesystem::path& folder() const { return dir_.path(); }
+
+ private:
+  testing_support::TempDir dir_;
+  testing_support::BoxRecorder boxes_;
+  std::filesystem::path previous_cwd_;
+  std::unique_ptr<Shell> shell_;
+  bool started_ = false;
+};
+
+}  // namespace scenario
