@@ -1,25 +1,44 @@
-// Texture slots and the progressive texture load. (Stand-in until the
-// texture loader lands.)
+// Texture slots and their loading: the progressive load while the title is
+// shown (96 steps and a finishing call), the reloads of the per-map ranges
+// and the leader picture in slot 184.
 #pragma once
-
-class Game;
 
 #include <cstdint>
 
-// The texture loads of a map change: type 2 the map's pictures (slots 160..183),
-// type 3 the common ones (184..543). (Stand-in: nothing to load.)
+class Game;
+class CDx_Gr;
+class System;
+class MapSceneEntity;
+
+// The progressive load's step: 0 at start, 96 once it is done.
+extern int32_t TextureLoadStep;
+
+constexpr int32_t kLeaderSlot = 184;
+
 class CReSur {
  public:
-  explicit CReSur(Game* game) { (void)game; }
+  explicit CReSur(Game* game);
+  CReSur(CDx_Gr* gr, System* sys, MapSceneEntity* world) : gr_(gr), sys_(sys), world_(world) {}
   virtual ~CReSur() = default;
-  bool LoadTextures(int32_t type) {
-    (void)type;
-    return true;
-  }
+
+  // Type 0: one step of the progressive load; type 2: reload the map's
+  // pictures 160..183; type 3: reload the common pictures 184..543. False
+  // after a picture failed (its message was shown).
+  bool LoadTextures(int32_t type);
+  // The field sprite sheet of the first present party member into slot 184.
+  bool LoadLeaderPicture();
+
+ private:
+  // One slot of the lists; allow_empty honours "null0000.png" (left empty).
+  bool LoadSlot(int32_t slot, bool allow_empty);
+  // The picture named by TextureNameTable[entry] into the slot.
+  bool LoadPicture(int32_t slot, int32_t entry);
+
+  CDx_Gr* gr_;
+  System* sys_;
+  MapSceneEntity* world_;
 };
 
-// Runs every step of the progressive load from its first (after a device re-creation).
-inline bool RunFullTextureLoad(Game& game) {
-  (void)game;
-  return true;
-}
+// After a device re-creation: the progressive load from its first step, all
+// steps at once. False when a picture failed.
+bool RunFullTextureLoad(Game& game);

@@ -1,8 +1,8 @@
 // Linked into the programs of sanitizer builds only. The system's GL, EGL and
 // audio drivers keep a few allocations until exit; they are not ours to free.
-// Their stacks are only visible with the slow unwinder (the drivers are built
-// without frame pointers).
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+// (The slow unwinder is not used: inside the GL driver's JIT it re-enters the
+// unwinder's own lock through malloc and hangs. The graphics device keeps the
+// driver modules loaded, so their allocations stay reachable at exit.)
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libSDL2\n"

@@ -26,6 +26,8 @@ class MapLoadTest : public ::testing::Test {
     game.sys->SoundMode = 0;
     game.sys->DataFolderPath = dir.folder() + u"data\\";
     GameInstance = &game;
+    // Every texture load ends with the leader picture, named by the picture list.
+    ASSERT_TRUE(CLoadFile(&game).ReadGraphicsList());
   }
   void TearDown() override {
     GameInstance = nullptr;

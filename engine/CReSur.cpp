@@ -1,0 +1,123 @@
+#include "engine/CReSur.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/CDx_Gr.h"
+#include "engine/CFontDX.h"
+#include "engine/CLoadTex.h"
+#include "engine/GraphicsWorld.h"
+#include "engine/System.h"
+#include "platform/clock.h"
+#include "world/Game.h"
+
+int32_t TextureLoadStep = 0;
+
+namespace {
+
+constexpr int32_t kLastStep = 95;
+constexpr int32_t kListPictureSteps = 42;  // steps 0..41 load ten slots each; step 42 slots 420..423
+constexpr int32_t kLeaderSheetBase = 24;   // field sprite sheet of character c: list entry 24 + c
+constexpr char16_t kEmptySlotName[] = u"null0000.png";
+
+// A name up to its terminator, within its 36 units.
+std::u16string NameOf(const char16_t* entry) {
+  if (!entry) return {};
+  const char16_t* end = std::find(entry, entry + gworld::kTextureNameUnits, u'\0');
+  return std::u16string(entry, end);
+}
+
+void CopyName(char16_t* to, const char16_t* from) {
+  if (to && from) std::copy(from, from + gworld::kTextureNameUnits, to);
+}
+
+void ClearName(char16_t* entry) {
+  if (entry) std::fill(entry, entry + gworld::kTextureNameUnits, u'\0');
+}
+
+bool SameName(const char16_t* a, const char16_t* b) { return NameOf(a) == NameOf(b); }
+
+}  // namespace
+
+CReSur::CReSur(Game* game) : gr_(game->gr), sys_(game->sys), world_(game->world) {}
+
+bool CReSur::LoadPicture(int32_t slot, int32_t entry) {
+  gr_->ReleaseTexture(slot);
+  char16_t* wanted = gworld::TextureName(*world_, entry);
+  char16_t* loaded = gworld::LoadedTextureName(*world_, entry);
+  const bool ok = CLoadTex(gr_).LoadPng(slot, sys_->DataFolderPath + NameOf(wanted));
+  // The loaded name is kept only for a picture that is really there, so a
+  // failed one is tried again by the next reload.
+  if (ok) {
+    CopyName(loaded, wanted);
+  } else {
+    ClearName(loaded);
+  }
+  return ok;
+}
+
+bool CReSur::LoadSlot(int32_t slot, bool allow_empty) {
+  if (allow_empty && NameOf(gworld::TextureName(*world_, slot)) == kEmptySlotName) {
+    gr_->ReleaseTexture(slot);
+    CopyName(gworld::LoadedTextureName(*world_, slot), gworld::TextureName(*world_, slot));
+    return true;
+  }
+  const bool ok = LoadPicture(slot, slot);
+  plat::YieldThread();
+  return ok;
+}
+
+bool CReSur::LoadTextures(int32_t type) {
+  int32_t& pending = gworld::TextureLoadPending(*world_);
+  if (type == 0 && pending == 1) {
+    const int32_t s = TextureLoadStep;
+    if (s > kLastStep) {
+      TextureLoadStep = kLastStep + 1;
+      pending = 0;
+      return true;
+    }
+    if (s <= kListPictureSteps) {
+      const int32_t first = 10 * s, last = s < kListPictureSteps ? first + 9 : 423;
+      for (int32_t slot = first; slot <= last; ++slot) {
+        if (!LoadSlot(slot, true)) return false;
+      }
+    }
+    CFontDX font(gr_, sys_, world_);
+    if (s == 0) {
+      font.MakeAsciiAtlas(1);
+      font.MakeAsciiAtlas(2);
+    }
+    font.MakeGlyphPage(26, 9, 1, kFirstGlyphPageSlot + s);
+    TextureLoadStep = s + 1;
+  } else if ((type == 2 || type == 3) && pending == 0) {
+    const int32_t first = type == 2 ? 160 : 184, last = type == 2 ? 183 : 543;
+    for (int32_t slot = first; slot <= last; ++slot) {
+      if (SameName(gworld::LoadedTextureName(*world_, slot), gworld::TextureName(*world_, slot))) continue;
+      if (!LoadSlot(slot, false)) return false;
+    }
+  }
+  return LoadLeaderPicture();
+}
+
+bool CReSur::LoadLeaderPicture() {
+  const int32_t size = std::clamp(gworld::PartySize(*world_), 0, 5);
+  for (int32_t position = 0; position < size; ++position) {
+    const int32_t id = gworld::PartyMember(*world_, position);
+    // Ids come from save files: only real characters have a sheet.
+    if (id < 0 || id >= gworld::kCharacterCount || gworld::MemberAbsent(*world_, id)) continue;
+    return LoadPicture(kLeaderSlot, kLeaderSheetBase + id);
+  }
+  return true;
+}
+
+bool RunFullTextureLoad(Game& game) {
+  CReSur loader(&game);
+  TextureLoadStep = 0;
+  gworld::TextureLoadPending(*game.world) = 1;
+  // 96 steps and the finishing call.
+  for (int32_t call = 0; call <= kLastStep + 1; ++call) {
+    if (!loader.LoadTextures(0)) return false;
+    if (gworld::TextureLoadPending(*game.world) == 0) return true;
+  }
+  return gworld::TextureLoadPending(*game.world) == 0;
+}

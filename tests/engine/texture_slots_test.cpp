@@ -1,0 +1,218 @@
+// Texture slots: the progressive load's 43 picture steps and 96 glyph pages,
+// the finishing call, retries after a failed picture, the per-map reloads by
+// name and the leader picture.
+#include "engine/CReSur.h"
+#include "tests/engine/gfx_test_support.h"
+
+using gfxtest::EncodePng;
+using gfxtest::PngSpec;
+using gfxtest::SetName;
+using gfxtest::Texel;
+using testing_support::BoxRecorder;
+using testing_support::TempDir;
+
+namespace {
+
+// Each picture is an 8 x 8 block of index 1 in its own colour, so the slot's
+// bottom-left texel tells which picture it holds.
+std::vector<uint8_t> Picture(uint8_t red) {
+  PngSpec spec;
+  spec.palette = {{0, 0, 0}, {red, 100, 200}};
+  spec.index = [](int, int) { return 1; };
+  return EncodePng(spec);
+}
+uint16_t Mark(uint8_t red) { return Texel({red, 100, 200}); }
+
+class TextureSlotsTest : public gfxtest::DeviceTest {
+ protected:
+  void SetUp() override {
+    gfxtest::DeviceTest::SetUp();
+    ASSERT_TRUE(AddGameFont(gfxtest::SystemFontPath()));
+    sys().DataFolderPath = data_.folder();
+    for (int32_t slot = 0; slot < 544; ++slot) Name(slot, u"null0000.png");
+    for (int32_t slot = 424; slot < 544; ++slot) Name(slot, u"");  // the common list stops at 239
+    for (int32_t slot : kRealSlots) Real(slot, static_cast<uint8_t>(slot % 200 + 8));
+    Real(64, 40);  // leader sheets of characters 40 and 41
+    Real(65, 41);
+    // The new-game party: 40, 41, 42, 44, 43 with 43 and 44 absent.
+    PartyList& p = world().Map.Scene.PartyList;
+    p.PartySize = 5;
+    const int32_t ids[5] = {40, 41, 42, 44, 43};
+    std::copy(ids, ids + 5, p.MemberIds);
+    p.Absent[43] = p.Absent[44] = 1;
+    for (int i = 0; i < 21728; ++i) world().DataTables.GlyphList[i] = static_cast<char16_t>(0x4E00 + i % 500);
+    TextureLoadStep = 0;
+    world().Map.Scene.TextureLoadPending = 1;
+  }
+  void TearDown() override {
+    RemoveGameFont();
+    gfxtest::DeviceTest::TearDown();
+  }
+
+  void Name(int32_t slot, const std::u16string& name) { SetName(world().TextureNameTable[slot], name); }
+  // A slot whose list line names a real picture of its own.
+  void Real(int32_t slot, uint8_t red) {
+    const std::string file = "grp/p" + std::to_string(slot) + "_" + std::to_string(red) + ".png";
+    data_.Write(file, Picture(red));
+    Name(slot, plat::ToUtf16("grp\\p" + std::to_string(slot) + "_" + std::to_string(red) + ".png"));
+  }
+  uint16_t Bottom(int32_t slot) {
+    std::vector<uint16_t> t;
+    int32_t w = 0, h = 0;
+    if (!gr().ReadTexture(slot, t, w, h)) return 0;
+    return t[511 * 512];
+  }
+  std::u16string Loaded(int32_t slot) { return world().LoadedTextureNames[slot]; }
+  CReSur loader() { return CReSur(game_.get()); }
+
+  static constexpr int32_t kRealSlots[] = {0, 9, 10, 120, 183, 419, 420, 423, 160, 170, 171, 300};
+  TempDir data_;
+};
+
+TEST_F(TextureSlotsTest, ProgressiveLoadRunsFortyThreePictureStepsAndNinetySixGlyphPages) {
+  auto is_real = [](int32_t slot) {
+    return std::find(std::begin(kRealSlots), std::end(kRealSlots), slot) != std::end(kRealSlots) || slot == 64 ||
+           slot == 65;
+  };
+  for (int32_t s = 0; s < 96; ++s) {
+    SCOPED_TRACE(testing::Message() << "step " << s);
+    ASSERT_TRUE(loader().LoadTextures(0));
+    ASSERT_EQ(TextureLoadStep, s + 1);
+    ASSERT_EQ(world().Map.Scene.TextureLoadPending, 1);
+    EXPECT_TRUE(gr().HasTexture(424 + s));
+    if (s + 1 < 96) {
+      EXPECT_FALSE(gr().HasTexture(425 + s));
+    }
+    // Every list slot up to this step holds its picture; "null0000.png" stays empty.
+    const int32_t loaded_to = std::min(10 * (s + 1), 424);
+    for (int32_t slot : {10 * s - 1, 10 * s, 10 * s + 9, 10 * s + 10, 423, 424 - 1}) {
+      if (slot < 0 || slot > 423 || slot == 6 || slot == 7 || slot == kLeaderSlot) continue;
+      const bool want = slot < loaded_to && is_real(slot);
+      EXPECT_EQ(gr().HasTexture(slot), want) << "slot " << slot;
+      if (slot < loaded_to && !is_real(slot)) {
+        EXPECT_EQ(Loaded(slot), u"null0000.png") << "slot " << slot;
+      }
+    }
+    // Every call but the finishing one ends with the leader picture.
+    EXPECT_EQ(Bottom(kLeaderSlot), Mark(40));
+  }
+  EXPECT_EQ(Bottom(0), Mark(8));
+  EXPECT_EQ(Bottom(423), Mark(31));
+  EXPECT_EQ(Bottom(64), Mark(40));
+  // Slots 6 and 7 hold the ASCII sheets, not their list pictures.
+  std::vector<uint16_t> t;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(gr().ReadTexture(7, t, w, h));
+  EXPECT_NE(std::count(t.begin(), t.end(), uint16_t{0x801F}), 0);
+
+  // The 97th call finishes without touching slot 184.
+  gr().ReleaseTexture(kLeaderSlot);
+  EXPECT_TRUE(loader().LoadTextures(0));
+  EXPECT_EQ(TextureLoadStep, 96);
+  EXPECT_EQ(world().Map.Scene.TextureLoadPending, 0);
+  EXPECT_FALSE(gr().HasTexture(kLeaderSlot));
+  // From then on each call only reloads the leader picture.
+  gr().ReleaseTexture(0);
+  EXPECT_TRUE(loader().LoadTextures(0));
+  EXPECT_FALSE(gr().HasTexture(0));
+  EXPECT_EQ(Bottom(kLeaderSlot), Mark(40));
+  // A reset that sets the load pending again is finished by the next call.
+  world().Map.Scene.TextureLoadPending = 1;
+  gr().ReleaseTexture(kLeaderSlot);
+  EXPECT_TRUE(loader().LoadTextures(0));
+  EXPECT_EQ(world().Map.Scene.TextureLoadPending, 0);
+  EXPECT_FALSE(gr().HasTexture(kLeaderSlot));
+}
+
+TEST_F(TextureSlotsTest, FailedPictureIsRetriedAtTheNextCall) {
+  for (int i = 0; i < 7; ++i) ASSERT_TRUE(loader().LoadTextures(0));
+  Name(73, u"grp\\late.png");
+  BoxRecorder boxes;
+  EXPECT_FALSE(loader().LoadTextures(0));
+  EXPECT_FALSE(loader().LoadTextures(0));
+  EXPECT_EQ(TextureLoadStep, 7);
+  ASSERT_EQ(boxes.boxes.size(), 2u);  // one box per try
+  EXPECT_EQ(boxes.boxes[0].text, data_.folder() + u"grp\\late.png ファイルが見つかりません");
+  EXPECT_FALSE(gr().HasTexture(73));
+  EXPECT_EQ(Loaded(73), u"");  // a failed picture does not count as loaded
+  EXPECT_FALSE(gr().HasTexture(424 + 7));
+
+  data_.Write("grp/late.png", Picture(77));
+  EXPECT_TRUE(loader().LoadTextures(0));
+  EXPECT_EQ(TextureLoadStep, 8);
+  EXPECT_EQ(Bottom(73), Mark(77));
+  EXPECT_EQ(Loaded(73), u"grp\\late.png");
+  EXPECT_TRUE(gr().HasTexture(424 + 7));
+}
+
+TEST_F(TextureSlotsTest, MapReloadsLoadOnlyChangedNames) {
+  // Type 2 and 3 do nothing while the progressive load runs.
+  EXPECT_TRUE(loader().LoadTextures(2));
+  EXPECT_FALSE(gr().HasTexture(160));
+  for (int i = 0; i < 97; ++i) ASSERT_TRUE(loader().LoadTextures(0));
+  ASSERT_EQ(world().Map.Scene.TextureLoadPending, 0);
+
+  // Same names: nothing is reloaded, even a slot whose texture went away.
+  gr().ReleaseTexture(170);
+  EXPECT_TRUE(loader().LoadTextures(2));
+  EXPECT_FALSE(gr().HasTexture(170));
+  // A changed name is loaded.
+  Real(171, 99);
+  EXPECT_TRUE(loader().LoadTextures(2));
+  EXPECT_EQ(Bottom(171), Mark(99));
+  EXPECT_FALSE(gr().HasTexture(170));
+
+  // A failed reload is tried again by the next one.
+  Name(172, u"grp\\later.png");
+  BoxRecorder boxes;
+  EXPECT_FALSE(loader().LoadTextures(2));
+  data_.Write("grp/later.png", Picture(55));
+  EXPECT_TRUE(loader().LoadTextures(2));
+  EXPECT_EQ(Bottom(172), Mark(55));
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+
+  // Type 3: the glyph pages and message slots keep their empty names and are left alone.
+  Real(300, 123);
+  EXPECT_TRUE(loader().LoadTextures(3));
+  EXPECT_EQ(Bottom(300), Mark(123));
+  for (int32_t slot : {424, 470, 519}) EXPECT_TRUE(gr().HasTexture(slot)) << slot;
+  EXPECT_EQ(Bottom(171), Mark(99));  // type 3 does not reach below 184
+}
+
+TEST_F(TextureSlotsTest, LeaderIsTheFirstPresentMember) {
+  PartyList& p = world().Map.Scene.PartyList;
+  ASSERT_TRUE(loader().LoadLeaderPicture());
+  EXPECT_EQ(Bottom(kLeaderSlot), Mark(40));
+  EXPECT_EQ(Loaded(64), world().TextureNameTable[64]);
+
+  p.Absent[40] = 1;
+  ASSERT_TRUE(loader().LoadLeaderPicture());
+  EXPECT_EQ(Bottom(kLeaderSlot), Mark(41));
+
+  // Nobody present, or no party: the picture stays as it was.
+  for (int32_t id : {41, 42}) p.Absent[id] = 1;
+  EXPECT_TRUE(loader().LoadLeaderPicture());
+  EXPECT_EQ(Bottom(kLeaderSlot), Mark(41));
+  p.PartySize = 0;
+  EXPECT_TRUE(loader().LoadLeaderPicture());
+  EXPECT_EQ(Bottom(kLeaderSlot), Mark(41));
+
+  // Ids that are no character are passed over.
+  p.PartySize = 5;
+  p.MemberIds[0] = 200;
+  p.MemberIds[1] = -3;
+  p.MemberIds[2] = 41;
+  p.Absent[41] = 0;
+  gr().ReleaseTexture(kLeaderSlot);
+  EXPECT_TRUE(loader().LoadLeaderPicture());
+  EXPECT_EQ(Bottom(kLeaderSlot), Mark(41));
+
+  // A missing sheet fails with its box.
+  Name(65, u"grp\\gone.png");
+  BoxRecorder boxes;
+  EXPECT_FALSE(loader().LoadLeaderPicture());
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(Loaded(65), u"");
+}
+
+}  // namespace
