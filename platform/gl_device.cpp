@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace plat {
@@ -21,12 +22,10 @@ SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
 // GL drivers keep allocations of their own for the life of the process. When
 // SDL unloads them at its shutdown, those allocations lose their last
-// reference and leak checkers report them; so the modules loaded once a
-// context exists stay loaded until the process ends.
+// reference and leak checkers report them; so the modules loaded whenever a
+// context exists stay loaded until the process ends (a module loaded again
+// after a restart of the device, too).
 void KeepDriverModulesLoaded() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   std::vector<std::string> modules;
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* out) {
@@ -36,7 +35,10 @@ void KeepDriverModulesLoaded() {
         return 0;
       },
       &modules);
-  for (const std::string& m : modules) dlopen(m.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  static std::set<std::string> held;
+  for (const std::string& m : modules) {
+    if (held.count(m) == 0 && dlopen(m.c_str(), RTLD_NOW | RTLD_NOLOAD)) held.insert(m);
+  }
 }
 
 // Compiles one stage; 0 with the compiler's log on stderr on failure.
