@@ -4,7 +4,11 @@
 
 #include <filesystem>
 
+#include "engine/CDx_Gr.h"
+#include "engine/CReSur.h"
+#include "engine/Shell.h"
 #include "engine/System.h"
+#include "platform/window.h"
 #include "platform/utf.h"
 #include "world/CLoadFile.h"
 #include "world/Game.h"
@@ -50,5 +54,37 @@ void MapLoad(benchmark::State& state) {
   game.ReleaseAll();
 }
 BENCHMARK(MapLoad)->Unit(benchmark::kMillisecond);
+
+// A map change as the player sees it: the device runs, every texture of the
+// progressive load exists, and the new map's pictures replace the old ones.
+void MapChangeWithTextures(benchmark::State& state) {
+  if (!plat::InitVideo()) return state.SkipWithError("no video");
+  plat::Window window;
+  if (!window.Create("Zelkarine", 1280, 720)) return state.SkipWithError("no window");
+  MainWindow = &window;
+  {
+    Game game;
+    GameInstance = &game;
+    game.sys->SoundMode = 0;
+    game.sys->DataFolderPath = DataFolder();
+    game.gr->SetPointers(game.sys, game.world);
+    if (game.gr->Init() < 0) state.SkipWithError("no device; run from the program folder");
+    if (!game.LoadAllData() || !RunFullTextureLoad(game)) state.SkipWithError("the load failed");
+    const int32_t maps[] = {901, 913};
+    int i = 0;
+    for (auto _ : state) {
+      CLoadFile(&game).FreeMapCells();
+      if (!LoadScenario(maps[i++ & 1])) state.SkipWithError("the map load failed");
+    }
+    CLoadFile(&game).FreeMapCells();
+    game.gr->Release();
+    GameInstance = nullptr;
+    game.ReleaseAll();
+  }
+  MainWindow = nullptr;
+  window.Destroy();
+  plat::QuitVideo();
+}
+BENCHMARK(MapChangeWithTextures)->Unit(benchmark::kMillisecond);
 
 }  // namespace

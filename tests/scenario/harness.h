@@ -46,6 +46,8 @@ class Game {
   bool Tap(int key, int after = 1);
   // Runs frames until the condition holds; false when `limit` frames pass first.
   bool RunUntil(const std::function<bool()>& condition, int limit);
+  // Writes the last presented frame as an RGB PNG; false when none was presented.
+  bool SaveFrame(const std::filesystem::path& png) const;
   // Closes the window as the player would and runs the quit path.
   int Quit();
 

@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/CDx_Gr.h"
+#include "engine/CReSur.h"
 #include "engine/System.h"
+#include "world/Game.h"
 #include "platform/files.h"
 #include "tests/scenario/harness.h"
 #include "world/MapSceneEntity.h"
@@ -64,6 +67,25 @@ TEST(SampleWorld, EveryMapLoadsAndEveryArrivalIsWalkable) {
       EXPECT_NE(MapCollision(g, cx, cy), 1) << map << " (" << cx << ", " << cy << ")";
     }
   }
+}
+
+// Every picture the progressive load and the map loads reach names a file that loads.
+TEST(SampleWorld, EveryPictureTheListsReachLoads) {
+  scenario::Game game;
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(RunFullTextureLoad(*GameInstance));
+  EXPECT_TRUE(game.boxes().empty());
+  EXPECT_EQ(game.world().GetMapBlock()->Scene.TextureLoadPending, 0);
+  for (int32_t map : {900, 901, 902, 903, 904, 905, 906, 907, 910, 911, 912, 913}) {
+    ASSERT_TRUE(LoadScenario(map)) << map;
+  }
+  EXPECT_TRUE(game.boxes().empty());
+  for (int32_t slot : {0, 2, 5, 6, 7, 120, 160, 167, 184, 280, 301}) {
+    EXPECT_TRUE(GameInstance->gr->HasTexture(slot)) << "slot " << slot;
+  }
+  ASSERT_TRUE(game.Frames(2));
+  EXPECT_TRUE(game.SaveFrame(game.folder() / "frame.png"));
+  EXPECT_TRUE(fs::exists(game.folder() / "frame.png"));
 }
 
 fs::path DataFolder() { return fs::path(std::getenv("ZELK_PROGRAM_DIR")) / "data"; }
