@@ -1,7 +1,10 @@
 // The screen fade and the music fade-in steps.
 #include <gtest/gtest.h>
 
+#include "engine/CLoadSnd.h"
+#include "engine/CXa2.h"
 #include "engine/System.h"
+#include "tests/support/sound_support.h"
 #include "world/Game.h"
 #include "world/MapSceneEntity.h"
 
@@ -77,6 +80,27 @@ TEST_F(FadeTest, MusicFadeInCountsToTheSetVolume) {
   s.BgmFadeInRequest = 1;
   game.UpdateBgmFade();
   EXPECT_EQ(s.BgmFadeCounter, 1);
+}
+
+TEST_F(FadeTest, MusicFadeSetsRisingVolumesOnTheMusicVoice) {
+  sound_test::FakeAudio audio;
+  System& s = *game.sys;
+  s.SoundMode = 2;
+  s.BgmVolume = 5000;
+  game.xa2->SetSystem(&s);
+  ASSERT_EQ(game.xa2->Init(), AudioStart::Ok);
+  ASSERT_TRUE(CLoadSnd(game.xa2, &s).CreateStreamVoice());
+  const plat::VoiceId voice = 1;
+  const size_t before = audio.Get(voice).volumes.size();
+  s.BgmFadeInRequest = 1;
+  for (int i = 0; i < 101; ++i) game.UpdateBgmFade();
+  const std::vector<float> v = audio.Get(voice).volumes;
+  ASSERT_EQ(v.size() - before, 101u);
+  EXPECT_FLOAT_EQ(v[before + 0], 0.0f);
+  EXPECT_FLOAT_EQ(v[before + 1], 0.005f);
+  EXPECT_FLOAT_EQ(v[before + 99], 0.495f);
+  EXPECT_FLOAT_EQ(v[before + 100], 0.5f);
+  game.xa2->Shutdown();
 }
 
 TEST_F(FadeTest, MusicFadeAtVolumeZeroEndsAtOnce) {
