@@ -1,0 +1,4 @@
+// The ending scene is not built yet: it runs empty frames.
+#include "world/Game.h"
+
+int32_t Game::EndingSceneFrame() { return 1; }
