@@ -58,6 +58,14 @@ inline int32_t ClampedNameLength(int32_t length, int32_t width) {
   return length < 0 ? 0 : (length > width ? width : length);
 }
 
+// List cells as every menu rule reads them: a cell at or past the live count,
+// or holding an id outside its table, is empty (id 0).
+int32_t InventoryItemAt(const MapSceneEntity& world, int32_t entry);
+int32_t InventoryQuantityAt(const MapSceneEntity& world, int32_t entry);
+int32_t LearnedMagicAt(const MapSceneEntity& world, int32_t character, int32_t position);
+// The party member at a position (0..4); -1 for a position or id outside the tables.
+int32_t PartyMemberAt(const MapSceneEntity& world, int32_t position);
+
 // The two frame colours of the selection boxes back to their first value
 // (the title and the tests start from a known state).
 void ResetMenuDrawerStatics();
