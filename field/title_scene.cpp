@@ -96,8 +96,9 @@ void FinishFieldStart(MapSceneEntity& w, System& sys) {
   w.BattleWords.TitleHighlight = 0;
   sys.BgmFadeOutRequest = 0;
   sys.BgmFadeInRequest = 1;
-  // Nothing of the last game's talk may carry into this one.
+  // Nothing of the last game's talk, nor a cursor's repeat phase, carries into this one.
   ResetTalkWindowStatics();
+  g_title.TitleRepeating = g_title.RowRepeating = g_title.ColumnRepeating = 0;
 }
 
 }  // namespace
