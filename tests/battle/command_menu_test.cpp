@@ -3,7 +3,12 @@
 // mode changes, key repeat and the turning of the result pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/CXa2.h"
 #include "tests/battle/battle_view_fixture.h"
+#include "tests/support/sound_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -489,6 +494,34 @@ TEST_F(CommandMenuTest, TheNextMemberStartsWhereThePreviousCursorWasUntilTheRoun
   control().TargetListBuilt[0] = 0;
   MenuFrame();
   EXPECT_EQ(member(1).EnemyTarget[0], 1);  // built afresh from enemies 1 and 2, the cursor on the first
+}
+
+TEST_F(CommandMenuTest, SoundEffect0MarksEachWindowOpeningAndTheListClosing) {
+  sound_test::FakeAudio fake;
+  testing_support::TempDir dir;
+  sys().SoundMode = 2;
+  game_.xa2->SetSystem(game_.sys);
+  ASSERT_EQ(game_.xa2->Init(), AudioStart::Ok);
+  dir.Write("se.ogg", sound_test::EncodeOgg(sound_test::Tone(4410, 440)));
+  ASSERT_TRUE(game_.xa2->LoadOggSe(dir.folder() + u"se.ogg", 0));
+  fake.ClearCalls();
+  auto plays = [&] {
+    const auto calls = fake.CallsOf(1);  // effect 0 is the first voice loaded
+    return std::count(calls.begin(), calls.end(), "start");
+  };
+  ASSERT_TRUE(RunUntilPhase(kMenuCommand));
+  EXPECT_EQ(plays(), 1);  // the command window
+  ChooseCommand(kCommandItem);
+  OpenList();
+  EXPECT_EQ(plays(), 2);  // the list window
+  MenuFrame(0, kCancel);
+  EXPECT_EQ(plays(), 3);  // the list closing
+  MenuFrames(9);
+  MenuFrame(0, kCancel);
+  MenuFrame();
+  ASSERT_TRUE(RunUntilPhase(kMenuCommand));
+  EXPECT_EQ(plays(), 4);  // the window opening again
+  game_.xa2->Shutdown();
 }
 
 TEST_F(CommandMenuTest, ResultPagesTurnOnAPressOrAfter180Frames) {
