@@ -42,9 +42,6 @@ int32_t WrapAngle(int32_t a) {
 
 int32_t Trunc(double v) { return static_cast<int32_t>(v); }
 
-bool Alive(const PartyBattler& p) { return !p.Down && !p.Stone && !p.Escaped && !p.Absent; }
-bool Alive(const EnemyBattler& e) { return !e.Down && !e.Stone && !e.Gone && !e.EmptySlot; }
-
 struct Point {
   int32_t X, Y;
 };
@@ -316,7 +313,7 @@ class EffectFrame {
     return {3 * p.OffsetX + p.ScreenX + 48, p.ScreenY + 96};
   }
   Point CasterAnchor() const { return party_ ? PartyAnchor(c_.ActingBattler) : EnemyAnchor(c_.ActingEnemy); }
-  bool CasterAlive() const { return party_ ? Alive(*party_) : Alive(*enemy_); }
+  bool CasterAlive() const { return party_ ? AliveInBattle(*party_) : AliveInBattle(*enemy_); }
 
   void Queue(const SpriteDrawCmd& cmd) { game_.gr->DrawSprite(cmd); }
 
@@ -379,7 +376,7 @@ class EffectFrame {
   void DrawSide(bool enemies) {
     const int32_t count = enemies ? kEnemySlots : kPartySlots;
     for (int32_t i = 0; i < count; ++i) {
-      const bool alive = enemies ? Alive(battle_.EnemyBattlers[i]) : Alive(battle_.PartyBattlers[i]);
+      const bool alive = enemies ? AliveInBattle(battle_.EnemyBattlers[i]) : AliveInBattle(battle_.PartyBattlers[i]);
       if (!alive) continue;
       const bool reflects = enemies ? battle_.EnemyBattlers[i].ReflectBarrier == 1 : battle_.PartyBattlers[i].ReflectBarrier == 1;
       const Point anchor = enemies ? EnemyAnchor(i) : PartyAnchor(i);
@@ -395,7 +392,7 @@ class EffectFrame {
     if (MagicOf(world_, magic_).Kind != kMagicRelease) return;
     const int32_t count = enemies ? kEnemySlots : kPartySlots;
     for (int32_t i = 0; i < count; ++i) {
-      if (enemies ? Alive(battle_.EnemyBattlers[i]) : Alive(battle_.PartyBattlers[i])) {
+      if (enemies ? AliveInBattle(battle_.EnemyBattlers[i]) : AliveInBattle(battle_.PartyBattlers[i])) {
         DrawSet(enemies ? EnemyAnchor(i) : PartyAnchor(i));
       }
     }

@@ -39,6 +39,14 @@ int32_t TroopAttributeOf(const MapSceneEntity& w);
 // The monster record of enemy slot j's kind; null for an empty or invalid kind.
 const MonsterRecord* MonsterOf(const MapSceneEntity& w, int32_t slot);
 
+// Still in the fight, as the target marks and the effects count it: a member
+// none of Down, Stone, Escaped, Absent; an enemy none of Down, Stone, Gone, EmptySlot.
+inline bool AliveInBattle(const PartyBattler& p) { return !p.Down && !p.Stone && !p.Escaped && !p.Absent; }
+inline bool AliveInBattle(const EnemyBattler& e) { return !e.Down && !e.Stone && !e.Gone && !e.EmptySlot; }
+
+// Magic from this id on is cast with the weapon's attack pose.
+constexpr int32_t kFirstWeaponPoseMagic = 87;
+
 // The battle side counts of the round engine: no battler Down on the party
 // side ([1] equals the party size) or on the enemy side ([3] equals the troop size).
 bool PartySideHasDown(const MapSceneEntity& w);

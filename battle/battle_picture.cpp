@@ -26,7 +26,6 @@ constexpr int32_t kFirstBattleSheetSlot = 72;  // + character id
 constexpr uint32_t kShadowColour = 0x7FFFFFFFu;
 constexpr uint32_t kHiddenColour = 0x00FFFFFFu;
 constexpr uint32_t kFadeStep = 0x11000000u;
-constexpr int32_t kFirstWeaponPoseMagic = 87;
 constexpr int32_t kSettlePhase = 11;  // the phase in which an action's results settle
 
 enum class WeaponPose { Swung, Held, Framed };

@@ -19,7 +19,6 @@ using namespace battle;
 
 constexpr int32_t kMenuSound = 0;
 constexpr int32_t kCommandCount = 6;
-constexpr int32_t kFirstWeaponPoseMagic = 87;
 constexpr int32_t kNoticesPerSubPage = 6;
 
 // The cursors' entries of RepeatCounters.
@@ -81,9 +80,6 @@ bool InCandidateList(const BattleSceneEntity& battle, int32_t list, int32_t slot
   if (list == kMembersPresent) return !p.Down;
   return list == kMembersInBattle || p.Down;
 }
-
-bool AliveEnemy(const EnemyBattler& e) { return !e.Down && !e.Stone && !e.Gone && !e.EmptySlot; }
-bool AliveMember(const PartyBattler& p) { return !p.Down && !p.Stone && !p.Escaped && !p.Absent; }
 
 }  // namespace
 
@@ -584,13 +580,13 @@ void CMenuIcDXBtl::MoveTargetCursor() {
   if (mode == kTargetAllEnemies || mode == kTargetEverybody) {
     for (int32_t j = 0; j < EnemySlotCount(world_); ++j) {
       EnemyBattler& e = battle_->EnemyBattlers[j];
-      if (AliveEnemy(e)) e.TargetMark = 1;
+      if (AliveInBattle(e)) e.TargetMark = 1;
     }
   }
   if (mode == kTargetAllMembers || mode == kTargetEverybody) {
     for (int32_t i = 0; i < PartySlotCount(world_); ++i) {
       PartyBattler& p = battle_->PartyBattlers[i];
-      if (AliveMember(p)) p.TargetMark = 1;
+      if (AliveInBattle(p)) p.TargetMark = 1;
     }
   }
 }
