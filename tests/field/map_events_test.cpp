@@ -12,6 +12,7 @@
 #include "field/talk_window.h"
 #include "tests/engine/gfx_test_support.h"
 #include "tests/field/field_fixture.h"
+#include "tests/field/field_probe.h"
 #include "tests/support/test_support.h"
 #include "world/Game.h"
 
@@ -92,12 +93,7 @@ class MapEventsTest : public FieldFixture {
   }
   // What the talk window shows now (-1: none).
   int32_t Shown() { return menu().TalkWindowState >= 1 && menu().TalkWindowState <= 16 ? msg().TalkEntry : -1; }
-  int32_t Quantity(int32_t item) {
-    const Inventory& inv = world().DataTables.Inventory;
-    for (int32_t i = 0; i < inv.EntryCount; ++i)
-      if (inv.Entries[i].ItemId == item) return inv.Quantity[i];
-    return 0;
-  }
+  int32_t Quantity(int32_t item) { return field_testing::ItemQuantity(world().DataTables.Inventory, item); }
 
   testing_support::TempDir dir_;
 };

@@ -10,6 +10,7 @@
 #include "field/field_scene.h"
 #include "field/talk_window.h"
 #include "platform/input.h"
+#include "tests/field/field_probe.h"
 #include "tests/scenario/harness.h"
 #include "world/BattleSceneEntity.h"
 #include "world/Game.h"
@@ -88,12 +89,7 @@ class FieldWalk : public ::testing::Test {
     }
     return done();
   }
-  int32_t Quantity(int32_t item) {
-    const Inventory& inv = world().DataTables.Inventory;
-    for (int32_t i = 0; i < inv.EntryCount; ++i)
-      if (inv.Entries[i].ItemId == item) return inv.Quantity[i];
-    return 0;
-  }
+  int32_t Quantity(int32_t item) { return field_testing::ItemQuantity(world().DataTables.Inventory, item); }
 
   scenario::Game game_;
 };
