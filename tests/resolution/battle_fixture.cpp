@@ -100,6 +100,7 @@ void BattleFixture::TearDown() {
 void BattleFixture::PartyActs(int32_t member, int32_t command, int32_t ownSide, int32_t allTargets) {
   C().TurnPosition = 0;
   C().TurnOrder[0].Id = member;
+  C().ActingBattler = member;
   C().PartyCommandSlot = 0;
   W().Map.Scene.PartyCommands[member] = command;
   P(member).OwnSide[0] = ownSide;
@@ -109,6 +110,8 @@ void BattleFixture::PartyActs(int32_t member, int32_t command, int32_t ownSide, 
 void BattleFixture::EnemyActs(int32_t enemy, Plan plan, int32_t ownSide, int32_t allTargets) {
   C().TurnPosition = 0;
   C().TurnOrder[0].Id = EnemyBattlerIndex(enemy);
+  C().ActingBattler = EnemyBattlerIndex(enemy);
+  C().ActingEnemy = enemy;
   C().EnemyCommandSlot = 0;
   EnemyBattler& e = E(enemy);
   e.PlanAttack[0] = plan == Plan::Attack;
