@@ -98,12 +98,14 @@ void Charge(A& caster, const MagicRecord& m) {
 
 // The revival with 1..9 HP of a Down battler; aimed at one that is not, it
 // goes to a random Down battler of the side, or misses when there is none.
+// A battler that ran away or is absent (an empty enemy slot) is never
+// revived: it is not in the battle to come back to.
 template <class A, class T>
 void ReviveWithFewHp(ResolveCall& call, A& user, const Side<T>& side, int32_t& t) {
-  auto down = [](const T& b) { return b.Down != 0; };
-  if (!(down(side[t]) && Present(side[t]))) {
-    Repick(call.dice, side, t, down);
-    if (!down(side[t])) {
+  auto revivable = [](const T& b) { return b.Down != 0 && Present(b); };
+  if (!revivable(side[t])) {
+    Repick(call.dice, side, t, revivable);
+    if (!revivable(side[t])) {
       side[t].TargetHit = 0;
       return;
     }
