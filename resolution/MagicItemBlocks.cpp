@@ -172,7 +172,7 @@ void SingleMagic(ResolveCall& call, A& caster, int32_t casterSlot, const Side<T>
   }
   caster.HitRoll = dice.Percent(caster.MagicHitRate) ? 1 : 0;
 
-  // Reviving and full restoring pick their own targets below.
+  // Curing stone, reviving and full restoring pick their own targets below.
   const bool blockKind = kind == kMagicCureStone || kind == kMagicRevive || kind == kMagicFullRestore;
   const bool wasInFight = InFight(side[t]);
   const bool repicked = !wasInFight && !blockKind;
