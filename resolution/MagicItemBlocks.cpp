@@ -17,49 +17,32 @@ constexpr int32_t kBottomPlacement = 2;
 
 using EffectFunction = int32_t (CObjectIcDXBtl20::*)(int32_t);
 
-// The effect function of a caster side, a target side and a scope.
-template <class A, class T>
-EffectFunction MagicFunction(bool each);
-template <>
-EffectFunction MagicFunction<PartyBattler, EnemyBattler>(bool each) {
-  return each ? &CObjectIcDXBtl20::CastMagicPartyOnEnemyEach : &CObjectIcDXBtl20::CastMagicPartyOnEnemy;
-}
-template <>
-EffectFunction MagicFunction<PartyBattler, PartyBattler>(bool each) {
-  return each ? &CObjectIcDXBtl20::CastMagicPartyOnPartyEach : &CObjectIcDXBtl20::CastMagicPartyOnParty;
-}
-template <>
-EffectFunction MagicFunction<EnemyBattler, PartyBattler>(bool each) {
-  return each ? &CObjectIcDXBtl20::CastMagicEnemyOnPartyEach : &CObjectIcDXBtl20::CastMagicEnemyOnParty;
-}
-template <>
-EffectFunction MagicFunction<EnemyBattler, EnemyBattler>(bool each) {
-  return each ? &CObjectIcDXBtl20::CastMagicEnemyOnEnemyEach : &CObjectIcDXBtl20::CastMagicEnemyOnEnemy;
-}
-
-template <class A, class T>
-EffectFunction ItemFunction();
-template <>
-EffectFunction ItemFunction<PartyBattler, EnemyBattler>() {
-  return &CObjectIcDXBtl20::UseItemPartyOnEnemy;
-}
-template <>
-EffectFunction ItemFunction<PartyBattler, PartyBattler>() {
-  return &CObjectIcDXBtl20::UseItemPartyOnParty;
-}
-template <>
-EffectFunction ItemFunction<EnemyBattler, PartyBattler>() {
-  return &CObjectIcDXBtl20::UseItemEnemyOnParty;
-}
-template <>
-EffectFunction ItemFunction<EnemyBattler, EnemyBattler>() {
-  return &CObjectIcDXBtl20::UseItemEnemyOnEnemy;
-}
-
 template <class A>
 constexpr bool kPartyActor = std::is_same_v<A, PartyBattler>;
 template <class T>
 constexpr bool kPartyTargets = std::is_same_v<T, PartyBattler>;
+
+// The effect functions of a caster side and a target side.
+template <class A, class T>
+EffectFunction MagicFunction(bool each) {
+  using R = CObjectIcDXBtl20;
+  if constexpr (kPartyActor<A>) {
+    if constexpr (kPartyTargets<T>) return each ? &R::CastMagicPartyOnPartyEach : &R::CastMagicPartyOnParty;
+    else return each ? &R::CastMagicPartyOnEnemyEach : &R::CastMagicPartyOnEnemy;
+  } else {
+    if constexpr (kPartyTargets<T>) return each ? &R::CastMagicEnemyOnPartyEach : &R::CastMagicEnemyOnParty;
+    else return each ? &R::CastMagicEnemyOnEnemyEach : &R::CastMagicEnemyOnEnemy;
+  }
+}
+template <class A, class T>
+EffectFunction ItemFunction() {
+  using R = CObjectIcDXBtl20;
+  if constexpr (kPartyActor<A>) {
+    return kPartyTargets<T> ? &R::UseItemPartyOnParty : &R::UseItemPartyOnEnemy;
+  } else {
+    return kPartyTargets<T> ? &R::UseItemEnemyOnParty : &R::UseItemEnemyOnEnemy;
+  }
+}
 
 // Where the picture draws the effect of some magic.
 void SetEffectPlacement(BattleControl& c, int32_t magic) {
