@@ -18,10 +18,8 @@
 #include "field/CMenuIcDX.h"
 #include "field/CObjectIcDX.h"
 #include "field/field_objects.h"
-#include "world/BattleSceneEntity.h"
 #include "world/Game.h"
 #include "world/MapSceneEntity.h"
-#include "world/map_cells.h"
 
 using namespace fieldobj;
 
@@ -31,8 +29,6 @@ constexpr int32_t kAnimClockSteps = 48;
 constexpr int32_t kFullBlack = 255;
 constexpr int32_t kPlayerBaseSpeed = 3;
 constexpr int32_t kBattleScene = 3;
-constexpr int32_t kTitleScene = 1;
-constexpr int32_t kEndingScene = 5;
 constexpr int32_t kBattleTrack = 4;
 constexpr int32_t kBossTrack = 3;
 constexpr int32_t kBossTroop = 80;
@@ -227,22 +223,8 @@ int32_t Game::FieldSceneFrame() {
   // 11. At full black, the closing scene or the title: the world is reset first.
   const int32_t end = fade.EndRequest;
   if ((end == 1 || end == 2) && fade.FadeLevel == kFullBlack) {
-    scene.ObjectResetRequest = 1;
-    scene.MapAmbienceRequest = 1;
-    FreeMapCells(w.Map.MapGrid);
-    StartMusicTrack(s, 0, false);
-    s.BgmRestartRequest = 0;
-    scene.MapNumber = 0;
-    scene.PreviousMapNumber = 0;
-    battle->Reset();
-    w.ResetToTitle();
+    menu.ReturnToTitle(end == 1 ? 1 : 0);
     ResetMapEventLatches();
-    w.ClearMenuState();
-    scene.SceneId = end == 1 ? kEndingScene : kTitleScene;
-    fade.FadeInSwitch = 1;
-    fade.EndRequest = 0;
-    fade.FadeOutSwitch = 0;
-    fade.FadeLevel = kFullBlack;
   }
 
   // 12. A closed talk lets its character textures go once the buttons are up.
