@@ -89,10 +89,12 @@ bool Running(MapSceneEntity& w, EventRun& run) {
   return false;
 }
 
-// Talk events end with the talk window idle.
+// Talk events end with the talk window idle. A window still closed stays so
+// until the buttons are up (the field frame then lets it go), so a confirm
+// held through the close does not start the event again.
 void FinishTalk(MapSceneEntity& w, EventRun& run) {
   Finish(w, run);
-  w.MenuState.TalkWindowState = kWindowIdle;
+  if (w.MenuState.TalkWindowState != kWindowClosed) w.MenuState.TalkWindowState = kWindowIdle;
 }
 
 // A talk whose window went back to idle before it closed was cut off (a scene
@@ -362,16 +364,14 @@ void CEvent001::RunPartyChoice() {
       ShowMessage(run.answer == 1 ? kPartyChoiceAccepted : kPartyChoiceDeclined, 1, 0, 0);
       if (menu.TalkWindowState != kWindowClosed && menu.TalkWindowState != kWindowIdle) return;
       ResetChoiceWindows(menu);
-      if (run.answer != 1) {
-        Finish(w, run);
-        return;
-      }
       run.stage = 3;
       [[fallthrough]];
-    case 3:  // the party is complete once confirm is up
+    case 3:  // once confirm is up: the party is complete, or the question can be asked again
       if (sys_->ButtonBits & kButtonConfirm) return;
-      w.Map.EventWords[kStoryWord] = 1;
-      w.BattleWords.PlayerInputEnabled = 1;
+      if (run.answer == 1) {
+        w.Map.EventWords[kStoryWord] = 1;
+        w.BattleWords.PlayerInputEnabled = 1;
+      }
       Finish(w, run);
       return;
   }

@@ -89,7 +89,11 @@ class MapEventsTest : public FieldFixture {
   bool Talk(int32_t answer = 0) {
     Frame(0, kButtonConfirm);
     Frame();
-    return PlayUntil([&] { return menu().TalkWindowState == 0 && !scene().ChoiceRequested; }, answer);
+    return PlayUntil(
+        [&] {
+          return menu().TalkWindowState == 0 && !scene().ChoiceRequested && !scene().ShopOpen && msg().TalkActive == 0;
+        },
+        answer);
   }
   // What the talk window shows now (-1: none).
   int32_t Shown() { return menu().TalkWindowState >= 1 && menu().TalkWindowState <= 16 ? msg().TalkEntry : -1; }
@@ -279,6 +283,31 @@ TEST_F(MapEventsTest, AShopGreetsHandsOverItsGoodsAndSaysFarewell) {
   ASSERT_TRUE(PlayUntil([&] { return Shown() == 4; }));
   EXPECT_EQ(scene().ShopOpen, 0);
   ASSERT_TRUE(PlayUntil([&] { return menu().TalkWindowState == 0; }));
+}
+
+TEST_F(MapEventsTest, AConfirmHeldThroughTheLastCloseStartsNothingAgain) {
+  struct Case {
+    int32_t map, object, last;
+  };
+  for (const Case& c : {Case{907, 32, 4}, Case{911, 1, 95}}) {
+    SCOPED_TRACE(c.map);
+    Facing(c.map, c.object);
+    Frame(0, kButtonConfirm);
+    Frame();
+    ASSERT_TRUE(PlayUntil([&] { return Shown() == c.last && msg().PageFinished == 1 && menu().TalkWindowState == 4; }));
+    for (int i = 0; i < 30; ++i) Frame(0, kButtonConfirm);
+    EXPECT_NE(Shown(), c.map == 907 ? 5 : 92);  // neither the greeting nor the question again
+    EXPECT_TRUE(menu().TalkWindowState == 0 || menu().TalkWindowState == 16);
+    Frame();
+    Frame();
+    EXPECT_EQ(menu().TalkWindowState, 0);
+    // A fresh press starts it again.
+    Frame(0, kButtonConfirm);
+    EXPECT_EQ(Shown(), c.map == 907 ? 5 : 92);
+    ASSERT_TRUE(Talk());
+    Frame();
+    world().FieldObjects[c.object].Pages[0].Interaction = 9;  // out of the next one's way
+  }
 }
 
 TEST_F(MapEventsTest, PageRewritesFollowTheEventWordsOnTheirMapOnly) {
