@@ -126,6 +126,23 @@ TEST_F(FieldWalk, TalkInTownThenTakeTheRoadToTheField) {
   EXPECT_TRUE(game_.boxes().empty());
 }
 
+TEST_F(FieldWalk, ADoorTouchedOnTheWayStillTakesThePlayerAlong) {
+  StartOn(900, 16, 2);
+  // Up onto a door cell of the road and straight back down: the door fires
+  // while the step back is already under way, and the player ends off the door.
+  ASSERT_TRUE(game_.Hold(plat::kKeyUp, kCellFrames));
+  ASSERT_EQ(CellY(), 1);
+  ASSERT_TRUE(game_.Hold(plat::kKeyDown, kCellFrames + 4));
+  EXPECT_EQ(CellY(), 2);
+  EXPECT_EQ(world().Map.ScreenFade.FadeOutSwitch, 1);
+  ASSERT_TRUE(game_.RunUntil([&] { return scene().MapNumber == 901 && world().Map.ScreenFade.FadeLevel == 0; }, 200));
+  EXPECT_EQ(player().MapX, 2208);
+  EXPECT_EQ(player().MapY, 2928);
+  EXPECT_TRUE(AtRest());
+  Walk(plat::kKeyUp, 1);
+  EXPECT_EQ(player().MapY, 2928 - 48);
+}
+
 TEST_F(FieldWalk, WalkingTheFieldMeetsARandomEncounter) {
   StartOn(900, 22, 2);
   Walk(plat::kKeyDown, 1);
