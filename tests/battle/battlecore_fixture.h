@@ -77,6 +77,7 @@ class BattleFixture : public ::testing::Test {
     game.ReleaseAll();
   }
 
+ public:  // the case tables' set-up functions reach the fixture through a reference
   MapSceneEntity& w() { return *game.world; }
   BattleSceneEntity& b() { return *game.battle; }
   BattleControl& c() { return game.battle->Control; }
@@ -111,13 +112,13 @@ class BattleFixture : public ::testing::Test {
     auto cy = [](float y) { return 360 - y / 0.00138888f / 2; };
     return {q.Slots[i], q.Colours[i], cx(lb.x), cy(rt.y), cx(rt.x), cy(lb.y), lt.u * 512, lt.v * 512};
   }
-  // The text of nine glyphs of the outlined atlas queued from entry `first`.
+  // The text of nine glyphs of the outlined atlas queued from entry `first`; empty cells read '.'.
   std::string GlyphText(int32_t first) {
     std::string text;
     for (int32_t i = first; i < first + 9; ++i) {
       const QueuedSprite s = Sprite(i);
       const int32_t code = static_cast<int32_t>(s.src_y / 32 + 0.5f) * 16 + static_cast<int32_t>(s.src_x / 16 + 0.5f);
-      text.push_back(code == 0 ? '_' : static_cast<char>(code));
+      text.push_back(code == 0 ? '.' : static_cast<char>(code));
     }
     return text;
   }
