@@ -112,6 +112,54 @@ void ReleaseConfirmLatchIfUp(System& sys) {
   if (!ConfirmHeld(sys)) sys.ButtonLatch &= ~1;
 }
 
+int32_t InventoryItemAt(const MapSceneEntity& world, int32_t entry) {
+  const Inventory& inv = world.DataTables.Inventory;
+  if (entry < 0 || entry >= inv.EntryCount || entry >= kInventoryCapacity) return 0;
+  const int32_t id = inv.Entries[entry].ItemId;
+  return id >= 0 && id < kItemCount ? id : 0;
+}
+
+int32_t InventoryQuantityAt(const MapSceneEntity& world, int32_t entry) {
+  const Inventory& inv = world.DataTables.Inventory;
+  if (entry < 0 || entry >= inv.EntryCount || entry >= kInventoryCapacity) return 0;
+  return inv.Quantity[entry];
+}
+
+int32_t LearnedMagicAt(const MapSceneEntity& world, int32_t character, int32_t position) {
+  if (character < 0 || character >= kCharacterCount) return 0;
+  const int32_t count = world.DataTables.LearnedCount[character];
+  if (position < 0 || position >= count || position >= kLearnedCapacity) return 0;
+  const int32_t id = world.DataTables.LearnedMagicLists[character].Entries[position].MagicId;
+  return id >= 0 && id < kMagicCount ? id : 0;
+}
+
+int32_t PartyMemberAt(const MapSceneEntity& world, int32_t position) {
+  if (position < 0 || position >= kPartySlots) return -1;
+  const int32_t id = world.Map.Scene.PartyList.MemberIds[position];
+  return id >= 0 && id < kCharacterCount ? id : -1;
+}
+
+bool PartySlotPresent(const MapSceneEntity& world, int32_t slot) {
+  const int32_t id = PartyMemberAt(world, slot);
+  return id >= 0 && world.Map.Scene.PartyList.Absent[id] == 0;
+}
+
+int32_t FirstPresentSlot(const MapSceneEntity& world) {
+  for (int32_t slot = 0; slot < kPartySlots; ++slot)
+    if (PartySlotPresent(world, slot)) return slot;
+  return -1;
+}
+
+int32_t StepPresentSlot(const MapSceneEntity& world, int32_t slot, int32_t step) {
+  const int32_t dir = step < 0 ? -1 : 1;
+  int32_t at = slot;
+  for (int32_t tries = 0; tries < kPartySlots; ++tries) {
+    at = ((at + dir) % kPartySlots + kPartySlots) % kPartySlots;
+    if (PartySlotPresent(world, at)) return at;
+  }
+  return slot;
+}
+
 void ResetMenuDrawerStatics() { g_drawer = DrawerStatics{}; }
 
 Menu::Menu() : world_(*GameInstance->world) {}

@@ -58,6 +58,23 @@ inline int32_t ClampedNameLength(int32_t length, int32_t width) {
   return length < 0 ? 0 : (length > width ? width : length);
 }
 
+// List cells as every menu rule reads them: a cell at or past the live count,
+// or holding an id outside its table, is empty (id 0).
+int32_t InventoryItemAt(const MapSceneEntity& world, int32_t entry);
+int32_t InventoryQuantityAt(const MapSceneEntity& world, int32_t entry);
+int32_t LearnedMagicAt(const MapSceneEntity& world, int32_t character, int32_t position);
+// The party member at a position (0..4); -1 for a position or id outside the tables.
+int32_t PartyMemberAt(const MapSceneEntity& world, int32_t position);
+
+// Party slots whose member takes part (a slot whose id lies outside the
+// characters counts as absent). Both searches look at the five slots at most.
+bool PartySlotPresent(const MapSceneEntity& world, int32_t slot);
+// The first present slot, or -1 when no member is present.
+int32_t FirstPresentSlot(const MapSceneEntity& world);
+// The next present slot from `slot` in the direction of `step` (+1 or -1),
+// wrapping round the five slots; `slot` itself when no other is present.
+int32_t StepPresentSlot(const MapSceneEntity& world, int32_t slot, int32_t step);
+
 // The two frame colours of the selection boxes back to their first value
 // (the title and the tests start from a known state).
 void ResetMenuDrawerStatics();
