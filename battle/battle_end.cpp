@@ -34,9 +34,9 @@ void WriteRow(char16_t* row, const char16_t* label, int32_t value, int32_t maxim
   row[n++] = label[0];
   row[n++] = label[1];
   row[n++] = u' ';
-  n += battle::FormatNumber(row + n, kStatusTextRowUnits - n, value, 5);
+  n += battle::WriteNumber(row + n, kStatusTextRowUnits - n, value, 5);
   if (n < kStatusTextRowUnits - 1) row[n++] = u'/';
-  battle::FormatNumber(row + n, kStatusTextRowUnits - n, maximum, 5);
+  battle::WriteNumber(row + n, kStatusTextRowUnits - n, maximum, 5);
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ void CObjectIcDXBtl40::HandOutRewards(Dice& dice) {
     SortInventory(inventory);
     const EnemyBattler& e = battle_->EnemyBattlers[j];
     if (!(e.Down || e.Stone) || e.EmptySlot || e.Gone) continue;
-    const MonsterRecord* m = battle::Monster(w, battle::TroopKind(w, j));
+    const MonsterRecord* m = battle::MonsterOf(w, j);
     if (m == nullptr) continue;
     exp += m->ExpReward;
     gold += m->GoldReward;
@@ -117,13 +117,13 @@ void CObjectIcDXBtl40::HandOutRewards(Dice& dice) {
 
   auto living = [&](int32_t i, int32_t c) {
     const PartyBattler& p = battle_->PartyBattlers[i];
-    return c >= 0 && !p.Down && !p.Stone && !p.Escaped && !battle::CharacterAbsent(w, c);
+    return c >= 0 && !p.Down && !p.Stone && !p.Escaped && !battle::MemberAbsent(w, i);
   };
   for (int32_t i = 0; i < kPartySlots; ++i) {
     const int32_t c = battle::MemberId(w, i);
-    if (living(i, c)) w.CharacterRecords[c].Exp = battle::Saturate(w.CharacterRecords[c].Exp + exp);
+    if (living(i, c)) w.CharacterRecords[c].Exp = battle::SaturatedInt32(w.CharacterRecords[c].Exp + exp);
   }
-  w.Map.Scene.Gold = battle::Saturate(w.Map.Scene.Gold + gold);
+  w.Map.Scene.Gold = battle::SaturatedInt32(w.Map.Scene.Gold + gold);
 
   for (int32_t i = 0; i < kPartySlots; ++i) {
     const int32_t c = battle::MemberId(w, i);
@@ -196,7 +196,7 @@ void CObjectIcDXBtl40::ExitWhenPaged() {
 void CObjectIcDXBtl40::WriteStatusRows() {
   for (int32_t i = 0; i < kPartySlots; ++i) {
     const PartyBattler& p = battle_->PartyBattlers[i];
-    const bool blank = battle::CharacterAbsent(*world_, battle::MemberId(*world_, i));
+    const bool blank = battle::MemberAbsent(*world_, i);
     char16_t(*rows)[kStatusTextRowUnits] = world_->StatusTextRows + 3 * i + 1;
     WriteRow(rows[0], u"HP", p.Hp, p.MaxHp, blank);
     WriteRow(rows[1], u"EN", p.En, p.MaxEn, blank);

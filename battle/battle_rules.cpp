@@ -4,56 +4,6 @@
 
 namespace battle {
 
-namespace {
-
-const ItemRecord kNoItem{};
-const MagicRecord kNoMagic{};
-
-int32_t TroopId(const MapSceneEntity& w) { return w.BattleWords.TroopId; }
-
-}  // namespace
-
-int32_t MemberId(const MapSceneEntity& w, int32_t slot) {
-  if (slot < 0 || slot >= kPartySlots) return -1;
-  const int32_t c = w.Map.Scene.PartyList.MemberIds[slot];
-  return c >= 0 && c < kCharacterCount ? c : -1;
-}
-
-bool CharacterAbsent(const MapSceneEntity& w, int32_t character) {
-  if (character < 0 || character >= kCharacterCount) return true;
-  return w.Map.Scene.PartyList.Absent[character] != 0;
-}
-
-const ItemRecord& Item(const MapSceneEntity& w, int32_t id) {
-  return id >= 0 && id < kItemCount ? w.DataTables.ItemRecords[id] : kNoItem;
-}
-
-const MagicRecord& Magic(const MapSceneEntity& w, int32_t id) {
-  return id >= 0 && id < kMagicCount ? w.DataTables.MagicRecords[id] : kNoMagic;
-}
-
-const MonsterRecord* Monster(const MapSceneEntity& w, int32_t kind) {
-  return kind >= 1 && kind <= kMonsterKindCount ? &w.MonsterRecords[kind - 1] : nullptr;
-}
-
-bool TroopValid(const MapSceneEntity& w) { return TroopId(w) >= 0 && TroopId(w) < kFormationCount; }
-
-int32_t TroopKind(const MapSceneEntity& w, int32_t j) {
-  if (!TroopValid(w) || j < 0 || j >= kEnemySlots) return 0;
-  const int32_t k = w.FormationTable.MonsterKinds[TroopId(w)][j];
-  return k >= 1 && k <= kMonsterKindCount ? k : 0;
-}
-
-int32_t TroopAttribute(const MapSceneEntity& w) {
-  return TroopValid(w) ? w.FormationDisplay.TroopAttribute[TroopId(w)] : 0;
-}
-
-int32_t SizeClass(const MapSceneEntity& w, int32_t j) {
-  if (!TroopValid(w) || j < 0 || j >= kEnemySlots) return 0;
-  const int32_t c = w.FormationDisplay.FormationSizeClass[TroopId(w)][j];
-  return c >= 0 && c <= 3 ? c : 0;
-}
-
 Candidates PartyCandidates(const BattleSceneEntity& b) {
   Candidates list{};
   for (int32_t i = 0; i < kPartySlots; ++i) {
@@ -75,7 +25,7 @@ void DrawTarget(Dice& dice, const Candidates& list, int32_t& target) {
   target = list.Slots[dice.Range(0, list.Count - 1)];
 }
 
-int32_t FormatNumber(char16_t* out, int32_t cap, int32_t value, int32_t width) {
+int32_t WriteNumber(char16_t* out, int32_t cap, int32_t value, int32_t width) {
   if (cap < 1) return 0;
   char16_t digits[12];
   int32_t n = 0;
@@ -96,7 +46,7 @@ int32_t FormatNumber(char16_t* out, int32_t cap, int32_t value, int32_t width) {
 
 PopupText NumberText(int32_t value) {
   PopupText t;
-  FormatNumber(t.Units, kPopupTextUnits, value, 9);
+  WriteNumber(t.Units, kPopupTextUnits, value, 9);
   return t;
 }
 

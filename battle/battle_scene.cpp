@@ -5,9 +5,12 @@
 
 #include "battle/CObjectIcDXBtl.h"
 #include "battle/CObjectIcDXBtl40.h"
-#include "battle/battle_hooks.h"
+#include "battle/CBattleMenu.h"
+#include "battle/CBattlePicture.h"
 #include "engine/CDx_Gr.h"
 #include "field/CObjectIcDX.h"
+#include "resolution/CObjectIcDXBtl20.h"
+#include "resolution/CObjectIcDXBtl21.h"
 #include "world/Game.h"
 #include "world/MapSceneEntity.h"
 

@@ -136,7 +136,7 @@ void CObjectIcDXBtl::FillPartyBattlers(Dice& dice) {
       p.DownMark = r.Down;
       std::memcpy(p.Equipment, r.Equipment, sizeof p.Equipment);
       p.BackRow = r.BackRow;
-      p.Absent = battle::CharacterAbsent(*world_, c) ? 1 : 0;
+      p.Absent = battle::MemberAbsent(*world_, i) ? 1 : 0;
     }
   }
   for (int32_t i = 0; i < kPartySlots; ++i) {
@@ -153,7 +153,7 @@ void CObjectIcDXBtl::FillEnemyBattlers() {
   BattleSceneEntity& b = *battle_;
   int32_t* readyPose = world_->Map.Scene.ReadyPose;
   const bool boss = world_->BattleWords.TroopId == battle::kBossTroop;
-  const int32_t attribute = battle::TroopAttribute(*world_);
+  const int32_t attribute = battle::TroopAttributeOf(*world_);
   for (int32_t j = 0; j < kEnemySlots; ++j) {
     EnemyBattler& e = b.EnemyBattlers[j];
     readyPose[EnemyBattlerIndex(j)] = 0;
@@ -161,7 +161,7 @@ void CObjectIcDXBtl::FillEnemyBattlers() {
     b.Control.SpriteCellX[EnemyBattlerIndex(j)] = 0;
     b.Control.SpriteCellY[EnemyBattlerIndex(j)] = 0;
     const int32_t k = battle::TroopKind(*world_, j);
-    const MonsterRecord* m = battle::Monster(*world_, k);
+    const MonsterRecord* m = battle::MonsterOf(*world_, j);
     if (m == nullptr) {
       e.EmptySlot = 1;
       e.Hp = e.MaxHp = 1;

@@ -25,7 +25,7 @@ void TickStatuses(Battler& b, Dice& dice) {
   if (b.Paralysis == 1 && dice.Range(0, 99) < kParalysisRecovery) b.Paralysis = 0;
   if (b.Poison == 1 && b.PoisonTicked == 0) {
     const int32_t damage = b.MaxHp / 16;
-    b.Hp = battle::Saturate(static_cast<int64_t>(b.Hp) - damage);
+    b.Hp = battle::SaturatedInt32(static_cast<int64_t>(b.Hp) - damage);
     b.PoisonShown = damage;
     if (b.Hp < 1) b.Hp = 0;
     b.PoisonTicked = 1;

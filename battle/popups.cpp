@@ -49,7 +49,7 @@ Text LabelText(int32_t label) {
   return t;
 }
 
-int32_t Negated(int32_t v) { return battle::Saturate(-static_cast<int64_t>(v)); }
+int32_t Negated(int32_t v) { return battle::SaturatedInt32(-static_cast<int64_t>(v)); }
 
 // Status word for an attribute code 14..20 (poison .. silence, then the Down mark).
 template <typename Battler>
@@ -167,7 +167,7 @@ void CObjectIcDXBtl40::SelectPopupColours() {
   for (EnemyBattler& e : battle_->EnemyBattlers) e.DamageValue = Negated(e.DamageValue);
   const int32_t item = enemyActs ? battle_->EnemyBattlers[c.ActingEnemy].ItemId[battle::SlotIndex(c.EnemyCommandSlot)]
                                  : battle_->PartyBattlers[c.ActingBattler].ItemId[battle::SlotIndex(c.PartyCommandSlot)];
-  g_colours.PopupColour = battle::Item(*world_, item).Kind == kItemMp ? kMpColour : kHealColour;
+  g_colours.PopupColour = battle::ItemOf(*world_, item).Kind == kItemMp ? kMpColour : kHealColour;
 }
 
 // ---- Drawing --------------------------------------------------------------
@@ -283,8 +283,8 @@ void CObjectIcDXBtl40::ShowActionTexts() {
     DrawOver(te, a.Target, targetHit(a.Target) ? NumberText(firstDamage).Units : LabelText(kMiss).Units, colour);
     return;
   }
-  const SpellInfo spell{battle::Magic(*world_, a.MagicId).Kind, battle::Item(*world_, a.ItemId).Kind,
-                        battle::Magic(*world_, a.MagicId).Element, a.WholeSide, c.ItemRanOut == 1};
+  const SpellInfo spell{battle::MagicOf(*world_, a.MagicId).Kind, battle::ItemOf(*world_, a.ItemId).Kind,
+                        battle::MagicOf(*world_, a.MagicId).Element, a.WholeSide, c.ItemRanOut == 1};
   auto spellText = [&](int32_t s, int32_t damage) {
     return te ? SpellText(spell, targetHit(s), battle_->EnemyBattlers[s], damage)
               : SpellText(spell, targetHit(s), battle_->PartyBattlers[s], damage);

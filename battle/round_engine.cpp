@@ -160,7 +160,7 @@ int32_t CObjectIcDXBtl::Update() {
 
 void CObjectIcDXBtl::StartRound(Dice& dice) {
   BattleControl& c = battle_->Control;
-  for (PartyBattler& p : battle_->PartyBattlers) p.En = battle::Saturate(static_cast<int64_t>(p.En) + 3);
+  for (PartyBattler& p : battle_->PartyBattlers) p.En = battle::SaturatedInt32(static_cast<int64_t>(p.En) + 3);
 
   world_->MenuState.PartyCursor = 0;
   c.EndTurnStep = c.EndTurnFrame = 0;
@@ -192,7 +192,7 @@ void CObjectIcDXBtl::StartRound(Dice& dice) {
                                       : battle_->EnemyBattlers[i - kPartySlots].Speed;
     // A negative speed leaves nothing to draw: its random term is 0.
     c.TurnOrder[i].Id = i;
-    c.TurnOrder[i].Initiative = battle::Saturate(static_cast<int64_t>(s) - s / 64 + dice.Range(0, s / 32));
+    c.TurnOrder[i].Initiative = battle::SaturatedInt32(static_cast<int64_t>(s) - s / 64 + dice.Range(0, s / 32));
   }
   // Shell sort, gaps 4 then 1, highest first; equal initiatives keep their order.
   int32_t gap = 1;
@@ -268,7 +268,7 @@ void CObjectIcDXBtl::NarrowToSingleTarget(bool partyKind14Exception) {
     PartyBattler& p = battle_->PartyBattlers[c.ActingBattler];
     if (world_->Map.Scene.PartyCommands[c.ActingBattler] == kCommandItem) return;
     const int32_t k = battle::SlotIndex(c.PartyCommandSlot);
-    if (partyKind14Exception && battle::Magic(*world_, p.MagicId[k]).TargetKind == kEveryoneTargetKind) return;
+    if (partyKind14Exception && battle::MagicOf(*world_, p.MagicId[k]).TargetKind == kEveryoneTargetKind) return;
     if (p.AllTargets[k] != 1) return;
     if ((counts[2] == 1 && p.OwnSide[k] == 0) || (counts[0] == 1 && p.OwnSide[k] == 1)) p.AllTargets[k] = 0;
     return;
@@ -277,7 +277,7 @@ void CObjectIcDXBtl::NarrowToSingleTarget(bool partyKind14Exception) {
   // The first check looks at the enemy's first planned action, the second at the one it is on.
   const int32_t k = partyKind14Exception ? 0 : battle::SlotIndex(c.EnemyCommandSlot);
   if (e.PlanItem[k] == 1) return;
-  if (battle::Magic(*world_, e.MagicId[k]).TargetKind == kEveryoneTargetKind) return;
+  if (battle::MagicOf(*world_, e.MagicId[k]).TargetKind == kEveryoneTargetKind) return;
   if (e.AllTargets[k] != 1) return;
   if ((counts[2] == 1 && e.OwnSide[k] == 1) || (counts[0] == 1 && e.OwnSide[k] == 0)) e.AllTargets[k] = 0;
 }
@@ -304,7 +304,7 @@ void CObjectIcDXBtl::ConfusePartyActor(Dice& dice) {
       const int32_t m = world_->DataTables.LearnedMagicLists[character].Entries[dice.Range(0, n - 1)].MagicId;
       p.MagicId[k] = m;
       if (UnusableWhenConfused(m)) command = kCommandNone;
-      switch (battle::Magic(*world_, m).TargetKind) {
+      switch (battle::MagicOf(*world_, m).TargetKind) {
         case 3: case 8: case 9: case 14: p.AllTargets[k] = 1; break;
         case 4: case 5: case 10: case 11: p.AllTargets[k] = dice.Range(0, 99) >= 50; break;
         case 12: case 13: p.AllTargets[k] = dice.Range(0, 99) > 49; break;
@@ -456,7 +456,7 @@ void CObjectIcDXBtl::SetEnemyPoses() {
   const bool enemyActs = IsEnemyBattler(c.ActingBattler);
   const int32_t k = battle::SlotIndex(c.EnemyCommandSlot);
 
-  if (battle::TroopAttribute(*world_) == kHumanoidTroop) {
+  if (battle::TroopAttributeOf(*world_) == kHumanoidTroop) {
     for (int32_t j = 0; j < kEnemySlots; ++j) {
       const EnemyBattler& e = battle_->EnemyBattlers[j];
       const int32_t b = EnemyBattlerIndex(j);
@@ -608,15 +608,15 @@ void CObjectIcDXBtl::RebuildAttributes() {
     PartyBattler& p = battle_->PartyBattlers[i];
     BattlerAttributes& a = battle_->PartyAttributes[i];
     if (commands[i] == kCommandAttack) {
-      p.AttackCode = battle::Item(*world_, p.Equipment[0]).AttackElement;
+      p.AttackCode = battle::ItemOf(*world_, p.Equipment[0]).AttackElement;
     } else if (commands[i] == kCommandMagic) {
-      p.AttackCode = battle::Magic(*world_, p.MagicId[0]).Element;
+      p.AttackCode = battle::MagicOf(*world_, p.MagicId[0]).Element;
     } else {
       p.AttackCode = 0;
     }
     a.AttackBits = AttackAttributeBits(p.AttackCode);
     for (int32_t piece = 1; piece <= 4; ++piece) {
-      const ItemRecord& r = battle::Item(*world_, p.Equipment[piece]);
+      const ItemRecord& r = battle::ItemOf(*world_, p.Equipment[piece]);
       AttributeCode* codes = p.ArmourCodes + 3 * (piece - 1);
       codes[0] = r.WeakCode;
       codes[1] = r.ResistCode;
@@ -632,7 +632,7 @@ void CObjectIcDXBtl::RebuildAttributes() {
     if (e.PlanAttack[0]) {
       e.AttackCode = e.BaseAttackCode;
     } else if (e.PlanMagic[0]) {
-      e.AttackCode = battle::Magic(*world_, e.MagicId[0]).Element;
+      e.AttackCode = battle::MagicOf(*world_, e.MagicId[0]).Element;
     } else {
       e.AttackCode = 0;
     }
