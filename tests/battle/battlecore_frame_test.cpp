@@ -53,5 +53,19 @@ TEST_F(FrameTest, AQuietFrameDrawsBackgroundFirstAndOverlaysLast) {
   }
 }
 
+TEST_F(FrameTest, BothSidesWipedOutTogetherIsADefeat) {
+  // The result pages count the present members only: with two members absent
+  // a double knock-out must still read as a defeat and end at the title.
+  scene().SceneId = 3;
+  scene().PartyList.Absent[43] = scene().PartyList.Absent[44] = 1;
+  game.BattleSceneFrame();
+  for (int32_t i = 0; i < 5; ++i) member(i).Hp = 0, member(i).Down = 1;
+  for (int32_t j = 0; j < 6; ++j) enemy(j).Hp = 0, enemy(j).Down = 1;
+  c().ActionPhase = 11;
+  for (int32_t f = 0; f < 600 && scene().SceneId == 3; ++f) game.BattleSceneFrame();
+  EXPECT_EQ(scene().SceneId, 1);
+  EXPECT_EQ(game.sys->MusicTrack.load(), 0);
+}
+
 }  // namespace
 }  // namespace battlecore
