@@ -91,6 +91,18 @@ TEST_F(PopupTest, HealingShowsGreenMpCyanDamageWhite) {
   ExpectText(0, "   miss!!", 0xFFFFFFFFu, OverEnemyX(1), OverEnemyY(1));
 }
 
+TEST_F(PopupTest, TheLargestHealingShowsItsFirstNineUnits) {
+  SetMagic(5, kMagicHeal);
+  PartyActs(0, kCommandMagic, 1, 0);
+  member(0).MagicId[0] = 5;
+  member(0).PartyTarget[0] = 1;
+  member(1).TargetHit = 1;
+  member(0).DamageValue = INT32_MIN;  // turned positive, it saturates
+  ShowPhase6();
+  EXPECT_EQ(member(0).DamageValue, INT32_MAX);
+  EXPECT_EQ(GlyphText(0), "214748364");
+}
+
 TEST_F(PopupTest, DrainShowsOverTargetAndCaster) {
   SetMagic(6, kMagicHpDrain);
   PartyActs(0, kCommandMagic, 0, 0);
