@@ -47,7 +47,7 @@ class CObjectIcDXBtl20 {
 
  private:
   CXa2* xa2_;
-  System* sys_;
+  [[maybe_unused]] System* sys_;
   MapSceneEntity* world_;
   BattleSceneEntity* battle_;
 };

@@ -21,7 +21,7 @@ class CObjectIcDXBtl21 {
   int32_t ApplyDamage();
 
  private:
-  System* sys_;
+  [[maybe_unused]] System* sys_;
   MapSceneEntity* world_;
   BattleSceneEntity* battle_;
 };

@@ -17,49 +17,32 @@ constexpr int32_t kBottomPlacement = 2;
 
 using EffectFunction = int32_t (CObjectIcDXBtl20::*)(int32_t);
 
-// The effect function of a caster side, a target side and a scope.
-template <class A, class T>
-EffectFunction MagicFunction(bool each);
-template <>
-EffectFunction MagicFunction<PartyBattler, EnemyBattler>(bool each) {
-  return each ? &CObjectIcDXBtl20::CastMagicPartyOnEnemyEach : &CObjectIcDXBtl20::CastMagicPartyOnEnemy;
-}
-template <>
-EffectFunction MagicFunction<PartyBattler, PartyBattler>(bool each) {
-  return each ? &CObjectIcDXBtl20::CastMagicPartyOnPartyEach : &CObjectIcDXBtl20::CastMagicPartyOnParty;
-}
-template <>
-EffectFunction MagicFunction<EnemyBattler, PartyBattler>(bool each) {
-  return each ? &CObjectIcDXBtl20::CastMagicEnemyOnPartyEach : &CObjectIcDXBtl20::CastMagicEnemyOnParty;
-}
-template <>
-EffectFunction MagicFunction<EnemyBattler, EnemyBattler>(bool each) {
-  return each ? &CObjectIcDXBtl20::CastMagicEnemyOnEnemyEach : &CObjectIcDXBtl20::CastMagicEnemyOnEnemy;
-}
-
-template <class A, class T>
-EffectFunction ItemFunction();
-template <>
-EffectFunction ItemFunction<PartyBattler, EnemyBattler>() {
-  return &CObjectIcDXBtl20::UseItemPartyOnEnemy;
-}
-template <>
-EffectFunction ItemFunction<PartyBattler, PartyBattler>() {
-  return &CObjectIcDXBtl20::UseItemPartyOnParty;
-}
-template <>
-EffectFunction ItemFunction<EnemyBattler, PartyBattler>() {
-  return &CObjectIcDXBtl20::UseItemEnemyOnParty;
-}
-template <>
-EffectFunction ItemFunction<EnemyBattler, EnemyBattler>() {
-  return &CObjectIcDXBtl20::UseItemEnemyOnEnemy;
-}
-
 template <class A>
 constexpr bool kPartyActor = std::is_same_v<A, PartyBattler>;
 template <class T>
 constexpr bool kPartyTargets = std::is_same_v<T, PartyBattler>;
+
+// The effect functions of a caster side and a target side.
+template <class A, class T>
+EffectFunction MagicFunction(bool each) {
+  using R = CObjectIcDXBtl20;
+  if constexpr (kPartyActor<A>) {
+    if constexpr (kPartyTargets<T>) return each ? &R::CastMagicPartyOnPartyEach : &R::CastMagicPartyOnParty;
+    else return each ? &R::CastMagicPartyOnEnemyEach : &R::CastMagicPartyOnEnemy;
+  } else {
+    if constexpr (kPartyTargets<T>) return each ? &R::CastMagicEnemyOnPartyEach : &R::CastMagicEnemyOnParty;
+    else return each ? &R::CastMagicEnemyOnEnemyEach : &R::CastMagicEnemyOnEnemy;
+  }
+}
+template <class A, class T>
+EffectFunction ItemFunction() {
+  using R = CObjectIcDXBtl20;
+  if constexpr (kPartyActor<A>) {
+    return kPartyTargets<T> ? &R::UseItemPartyOnParty : &R::UseItemPartyOnEnemy;
+  } else {
+    return kPartyTargets<T> ? &R::UseItemEnemyOnParty : &R::UseItemEnemyOnEnemy;
+  }
+}
 
 // Where the picture draws the effect of some magic.
 void SetEffectPlacement(BattleControl& c, int32_t magic) {
@@ -98,12 +81,14 @@ void Charge(A& caster, const MagicRecord& m) {
 
 // The revival with 1..9 HP of a Down battler; aimed at one that is not, it
 // goes to a random Down battler of the side, or misses when there is none.
+// A battler that ran away or is absent (an empty enemy slot) is never
+// revived: it is not in the battle to come back to.
 template <class A, class T>
 void ReviveWithFewHp(ResolveCall& call, A& user, const Side<T>& side, int32_t& t) {
-  auto down = [](const T& b) { return b.Down != 0; };
-  if (!(down(side[t]) && Present(side[t]))) {
-    Repick(call.dice, side, t, down);
-    if (!down(side[t])) {
+  auto revivable = [](const T& b) { return b.Down != 0 && Present(b); };
+  if (!revivable(side[t])) {
+    Repick(call.dice, side, t, revivable);
+    if (!revivable(side[t])) {
       side[t].TargetHit = 0;
       return;
     }
@@ -170,7 +155,7 @@ void SingleMagic(ResolveCall& call, A& caster, int32_t casterSlot, const Side<T>
   }
   caster.HitRoll = dice.Percent(caster.MagicHitRate) ? 1 : 0;
 
-  // Reviving and full restoring pick their own targets below.
+  // Curing stone, reviving and full restoring pick their own targets below.
   const bool blockKind = kind == kMagicCureStone || kind == kMagicRevive || kind == kMagicFullRestore;
   const bool wasInFight = InFight(side[t]);
   const bool repicked = !wasInFight && !blockKind;

@@ -424,11 +424,14 @@ TEST_F(MagicTest, RevivalsFindADownBattlerAndArePaidEvenWithoutOne) {
       {"another member is down", false, true, 3},
       {"nobody is down", false, false, -1},
   };
+  // Members 2 and 4 are absent and down: never revived.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
     SetMagic(kSpell, kMagicRevive, 0, 6);
     P(3).Absent = 0;
+    P(2).Down = P(4).Down = 1;
+    P(2).Hp = P(4).Hp = 0;
     for (const int32_t i : {1, 3}) {
       const bool down = i == 1 ? c.targetDown : c.otherDown;
       P(i).Down = down;
@@ -442,6 +445,8 @@ TEST_F(MagicTest, RevivalsFindADownBattlerAndArePaidEvenWithoutOne) {
     const int32_t n = 1 + r.U(0, 8);
     MagicFrame();
     EXPECT_EQ(P(0).Mp, 44);
+    EXPECT_EQ(P(2).Down + P(4).Down, 2);
+    EXPECT_EQ(P(2).Hp + P(4).Hp, 0);
     if (c.revived < 0) {
       EXPECT_EQ(P(1).TargetHit, 0);
       EXPECT_EQ(P(1).Hp, 100);
