@@ -265,16 +265,12 @@ void CMenuIcDXBtl::WriteBackListEntry() {
   PartyBattler& b = MemberBattler();
   if (ms.PartyCursor == kCommandMagic) {
     const int32_t character = MemberId(world_, Member());
-    int32_t id = 0;
-    if (character >= 0) {
-      const int32_t cell = *MagicListTopWord(world_, character) + CursorCell(ms);
-      if (cell < LearnedCount(world_, character)) id = world_.DataTables.LearnedMagicLists[character].Entries[cell].MagicId;
-    }
-    b.MagicId[0] = ValidMagic(id) ? id : 0;
+    b.MagicId[0] = character >= 0
+                       ? LearnedMagicAt(world_, character, *MagicListTopWord(world_, character) + CursorCell(ms))
+                       : 0;
   } else if (ms.PartyCursor == kCommandItem) {
     const int32_t cell = *ItemListTopWord(world_) + CursorCell(ms);
-    const int32_t id = cell < InventoryEntries(world_) ? world_.DataTables.Inventory.Entries[cell].ItemId : 0;
-    b.ItemId[0] = ValidItem(id) ? id : 0;
+    b.ItemId[0] = InventoryItemAt(world_, cell);
     b.ItemSlot = cell;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "field/Menu.h"
+
 namespace battle {
 
 namespace {
@@ -37,16 +39,9 @@ int32_t EnemySlotCount(const MapSceneEntity& w) {
   return std::clamp(w.Map.Scene.PartyList.EnemySlotCount, 0, kEnemySlots);
 }
 
-int32_t MemberId(const MapSceneEntity& w, int32_t slot) {
-  if (slot < 0 || slot >= kPartySlots) return -1;
-  const int32_t id = w.Map.Scene.PartyList.MemberIds[slot];
-  return ValidCharacter(id) ? id : -1;
-}
+int32_t MemberId(const MapSceneEntity& w, int32_t slot) { return PartyMemberAt(w, slot); }
 
-bool MemberAbsent(const MapSceneEntity& w, int32_t slot) {
-  const int32_t id = MemberId(w, slot);
-  return id < 0 || w.Map.Scene.PartyList.Absent[id] != 0;
-}
+bool MemberAbsent(const MapSceneEntity& w, int32_t slot) { return !PartySlotPresent(w, slot); }
 
 int32_t TroopKind(const MapSceneEntity& w, int32_t slot) {
   const int32_t kind = TroopWord(w, w.FormationTable.MonsterKinds, slot, 0);

@@ -92,7 +92,7 @@ void SetWeaponCells(Battler& b, int32_t itemId, const ItemRecord& item) {
     b.ShieldSheet = 0;
     b.ShieldRow = rs;
   }
-  if (itemId == 0) {
+  if (itemId == 0 || !ValidItem(itemId)) {  // no weapon
     b.ShieldColumn = 0;
     b.ShieldRow = 0;
     b.ShieldSheet = 2;

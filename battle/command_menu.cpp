@@ -488,8 +488,8 @@ CandidateList& Serve(BattleSceneEntity& battle, const MapSceneEntity& w, int32_t
     for (int32_t s = 0; s < slots; ++s) {
       if (InCandidateList(battle, list, s)) l.Slots[l.Count++] = s;
     }
+    if (l.Count > 0) l.Cursor = 0;  // an empty list leaves the cursor where it was
   }
-  if (flags[2 * list + 1] == 0 && l.Count > 0) l.Cursor = 0;
   flags[2 * list] = flags[2 * list + 1] = 1;
   l.Cursor = l.Count > 0 ? std::clamp(l.Cursor, 0, l.Count - 1) : 0;
   const int32_t first = enemies ? kEnemiesPresent : kMembersPresent;
@@ -613,8 +613,10 @@ void CMenuIcDXBtl::UpdateResultPages() {
   const int32_t shown = world_.FieldBattle.NoticeCharacter;
   const int32_t notices = ValidCharacter(shown) ? world_.LearnNotices[shown].NoticeCount : 0;
   const bool lastLevelUpPage = world_.FieldBattle.BattleReportState == 2;
+  // A turn latches a held confirm, so that a press turns one page; a press
+  // that comes after a timed turn still turns the next.
   auto turn = [&]() {
-    g_menu.PageTurnLatch = true;
+    g_menu.PageTurnLatch = confirm;
     c.ResultPageTimer = 0;
   };
   if (sub <= 0) {
