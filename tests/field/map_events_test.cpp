@@ -35,7 +35,8 @@ class MapEventsTest : public FieldFixture {
     for (int32_t c = 0; c < kCharacterCount; ++c) gfxtest::SetName(world().TextureNameTable[24 + c], u"sheet.png");
     // Short talks: a label, the speaker, one line.
     for (int32_t n = 1; n < 100; ++n) {
-      const std::u16string text = u"L001\r\nSam\r\nline " + std::u16string(1, char16_t(u'0' + n % 10)) + u"\r\n\r\n\r\n\r\n";
+      const std::u16string digit(1, static_cast<char16_t>(u'0' + n % 10));
+      const std::u16string text = u"L001\r\nSam\r\nline " + digit + u"\r\n\r\n\r\n\r\n";
       char16_t* block = world().DataTables.TalkTexts.Block[n];
       for (size_t i = 0; i < text.size(); ++i) block[i] = text[i];
     }
