@@ -22,6 +22,9 @@ constexpr int32_t kPictureSize = 512;
 bool SmallSlot(int32_t slot) { return slot >= kFirstSmallSlot; }
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kTextureSlotCount; }
 
+// Texture stamps count up over the whole process, so no two textures share one.
+uint64_t g_next_stamp = 0;
+
 uint16_t Opaque555(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<uint16_t>(0x8000 | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
 }
@@ -134,6 +137,7 @@ void CDx_Gr::ResetPointers() {
   std::fill(std::begin(Textures), std::end(Textures), 0u);
   std::fill(std::begin(TextureWidth), std::end(TextureWidth), uint16_t{0});
   std::fill(std::begin(TextureHeight), std::end(TextureHeight), uint16_t{0});
+  for (uint64_t& stamp : Stamps) stamp = ++g_next_stamp;
 }
 
 DeviceStatus CDx_Gr::CheckDevice() {
@@ -290,8 +294,11 @@ int32_t CDx_Gr::Present() {
 
 bool CDx_Gr::HasTexture(int32_t slot) const { return ValidSlot(slot) && Textures[slot] != 0; }
 
+uint64_t CDx_Gr::TextureStamp(int32_t slot) const { return ValidSlot(slot) ? Stamps[slot] : 0; }
+
 void CDx_Gr::ReleaseTexture(int32_t slot) {
   if (!ValidSlot(slot)) return;
+  Stamps[slot] = ++g_next_stamp;
   if (Textures[slot]) device_.DeleteTexture(Textures[slot]);
   Textures[slot] = 0;
   TextureWidth[slot] = TextureHeight[slot] = 0;
@@ -302,6 +309,7 @@ bool CDx_Gr::PutTexture(int32_t slot, int32_t width, int32_t height, const std::
   const uint32_t texture = device_.CreateTexture(width, height, texels.data());
   if (!texture) return false;
   Textures[slot] = texture;
+  Stamps[slot] = ++g_next_stamp;
   TextureWidth[slot] = static_cast<uint16_t>(width);
   TextureHeight[slot] = static_cast<uint16_t>(height);
   return true;

@@ -122,6 +122,8 @@ class CDx_Gr {
 
   const SpriteQueue& Queue() const { return *queue_; }
   bool HasTexture(int32_t slot) const;
+  // Changes whenever the slot's texture is made or released (unique in the process).
+  uint64_t TextureStamp(int32_t slot) const;
   // Reads a slot's texels back (tests).
   bool ReadTexture(int32_t slot, std::vector<uint16_t>& texels, int32_t& width, int32_t& height);
   plat::SpriteDevice& Device() { return device_; }
@@ -135,6 +137,7 @@ class CDx_Gr {
   uint32_t Textures[kTextureSlotCount] = {};
   uint16_t TextureWidth[kTextureSlotCount] = {};
   uint16_t TextureHeight[kTextureSlotCount] = {};
+  uint64_t Stamps[kTextureSlotCount] = {};
   std::unique_ptr<SpriteQueue> queue_;
 };
 

@@ -37,6 +37,15 @@ void ClearName(char16_t* entry) {
 
 bool SameName(const char16_t* a, const char16_t* b) { return NameOf(a) == NameOf(b); }
 
+// The leader picture is asked for every frame. The sheet already in its slot
+// is not decoded again while nothing else has written or released the slot
+// and the same file is wanted.
+struct LeaderPicture {
+  std::u16string path;
+  uint64_t stamp = 0;
+};
+LeaderPicture g_leader;
+
 }  // namespace
 
 CReSur::CReSur(Game* game) : gr_(game->gr), sys_(game->sys), world_(game->world) {}
@@ -105,7 +114,15 @@ bool CReSur::LoadLeaderPicture() {
     const int32_t id = gworld::PartyMember(*world_, position);
     // Ids come from save files: only real characters have a sheet.
     if (id < 0 || id >= gworld::kCharacterCount || gworld::MemberAbsent(*world_, id)) continue;
-    return LoadPicture(kLeaderSlot, kLeaderSheetBase + id);
+    const int32_t entry = kLeaderSheetBase + id;
+    const std::u16string path = sys_->DataFolderPath + NameOf(gworld::TextureName(*world_, entry));
+    if (gr_->HasTexture(kLeaderSlot) && g_leader.stamp == gr_->TextureStamp(kLeaderSlot) && g_leader.path == path) {
+      CopyName(gworld::LoadedTextureName(*world_, entry), gworld::TextureName(*world_, entry));
+      return true;
+    }
+    const bool ok = LoadPicture(kLeaderSlot, entry);
+    g_leader = ok ? LeaderPicture{path, gr_->TextureStamp(kLeaderSlot)} : LeaderPicture{};
+    return ok;
   }
   return true;
 }

@@ -215,4 +215,27 @@ TEST_F(TextureSlotsTest, LeaderIsTheFirstPresentMember) {
   EXPECT_EQ(Loaded(65), u"");
 }
 
+// The leader is asked for every frame; its sheet is decoded again only when
+// the slot was touched since or another file is wanted.
+TEST_F(TextureSlotsTest, LeaderSheetInItsSlotIsNotDecodedAgain) {
+  ASSERT_TRUE(loader().LoadLeaderPicture());
+  std::filesystem::remove(data_.path() / "grp/p64_40.png");
+  BoxRecorder boxes;
+  EXPECT_TRUE(loader().LoadLeaderPicture());  // still in the slot: the file is not read
+  EXPECT_EQ(Bottom(kLeaderSlot), Mark(40));
+  EXPECT_TRUE(boxes.boxes.empty());
+  gr().ReleaseTexture(kLeaderSlot);  // the slot lost it: the file is read again
+  EXPECT_FALSE(loader().LoadLeaderPicture());
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+
+  Real(64, 40);
+  ASSERT_TRUE(loader().LoadLeaderPicture());
+  SolidTexture(kLeaderSlot, 0x7FFF);  // something else wrote the slot
+  ASSERT_TRUE(loader().LoadLeaderPicture());
+  EXPECT_EQ(Bottom(kLeaderSlot), Mark(40));
+  Real(64, 77);  // the list names another file
+  ASSERT_TRUE(loader().LoadLeaderPicture());
+  EXPECT_EQ(Bottom(kLeaderSlot), Mark(77));
+}
+
 }  // namespace
