@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ class FieldMenuFixture : public menu_testing::MenuFixture {
       c.En = 25;
       c.MaxMp = 10;
       c.Mp = 10;
+      std::fill(std::begin(c.LearnMagic), std::end(c.LearnMagic), 0);  // the tests set the learned lists
     }
     StartSound();
   }
