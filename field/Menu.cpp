@@ -139,6 +139,27 @@ int32_t PartyMemberAt(const MapSceneEntity& world, int32_t position) {
   return id >= 0 && id < kCharacterCount ? id : -1;
 }
 
+bool PartySlotPresent(const MapSceneEntity& world, int32_t slot) {
+  const int32_t id = PartyMemberAt(world, slot);
+  return id >= 0 && world.Map.Scene.PartyList.Absent[id] == 0;
+}
+
+int32_t FirstPresentSlot(const MapSceneEntity& world) {
+  for (int32_t slot = 0; slot < kPartySlots; ++slot)
+    if (PartySlotPresent(world, slot)) return slot;
+  return -1;
+}
+
+int32_t StepPresentSlot(const MapSceneEntity& world, int32_t slot, int32_t step) {
+  const int32_t dir = step < 0 ? -1 : 1;
+  int32_t at = slot;
+  for (int32_t tries = 0; tries < kPartySlots; ++tries) {
+    at = ((at + dir) % kPartySlots + kPartySlots) % kPartySlots;
+    if (PartySlotPresent(world, at)) return at;
+  }
+  return slot;
+}
+
 void ResetMenuDrawerStatics() { g_drawer = DrawerStatics{}; }
 
 Menu::Menu() : world_(*GameInstance->world) {}

@@ -66,6 +66,15 @@ int32_t LearnedMagicAt(const MapSceneEntity& world, int32_t character, int32_t p
 // The party member at a position (0..4); -1 for a position or id outside the tables.
 int32_t PartyMemberAt(const MapSceneEntity& world, int32_t position);
 
+// Party slots whose member takes part (a slot whose id lies outside the
+// characters counts as absent). Both searches look at the five slots at most.
+bool PartySlotPresent(const MapSceneEntity& world, int32_t slot);
+// The first present slot, or -1 when no member is present.
+int32_t FirstPresentSlot(const MapSceneEntity& world);
+// The next present slot from `slot` in the direction of `step` (+1 or -1),
+// wrapping round the five slots; `slot` itself when no other is present.
+int32_t StepPresentSlot(const MapSceneEntity& world, int32_t slot, int32_t step);
+
 // The two frame colours of the selection boxes back to their first value
 // (the title and the tests start from a known state).
 void ResetMenuDrawerStatics();

@@ -212,4 +212,22 @@ TEST_F(MenuToolkitTest, AsciiTextStopsAtItsWidth) {
   EXPECT_EQ(s[0].slot, 6);
 }
 
+TEST_F(MenuToolkitTest, PresentSlotSearchesStopAfterFiveSlots) {
+  PartyList& p = world().Map.Scene.PartyList;
+  const int32_t members[5] = {40, 41, 42, 44, 43};
+  for (int k = 0; k < 5; ++k) p.MemberIds[k] = members[k];
+  p.Absent[40] = 1;
+  p.Absent[44] = 1;  // slot 3
+  EXPECT_EQ(FirstPresentSlot(world()), 1);
+  EXPECT_EQ(StepPresentSlot(world(), 1, -1), 4);  // up past the first present wraps to the last
+  EXPECT_EQ(StepPresentSlot(world(), 4, 1), 1);   // down past the last wraps to the first
+  EXPECT_EQ(StepPresentSlot(world(), 2, 1), 4);   // skips the absent slot 3
+  p.MemberIds[2] = 200;                            // an id from a damaged save counts as absent
+  EXPECT_EQ(StepPresentSlot(world(), 1, 1), 4);
+  for (int id : {41, 43}) p.Absent[id] = 1;
+  EXPECT_EQ(FirstPresentSlot(world()), -1);
+  EXPECT_EQ(StepPresentSlot(world(), 3, 1), 3);  // nobody present: the cursor stays
+  EXPECT_EQ(StepPresentSlot(world(), 3, -1), 3);
+}
+
 }  // namespace
