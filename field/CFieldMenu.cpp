@@ -197,14 +197,14 @@ void UseItemOnParty(Frame& f, const ItemRecord& item) {
   MapSceneEntity& w = f.w;
   bool trigger = false;
   for (int32_t k = 0; k < kPartySlots; ++k) {
-    if (!MemberPresent(w, k)) continue;
+    if (!PartySlotPresent(w, k)) continue;
     CharacterRecord& c = *Member(w, k);
     if (item.Kind == kItemFullRestoreAll) trigger = trigger || AnyStatus(c, kStatusWords) || !AtMaxima(c);
     if (item.Kind == kItemHpAll) trigger = trigger || (Alive(c) && c.Stone == 0 && c.Hp < c.MaxHp);
   }
   if (!trigger) return;
   for (int32_t k = 0; k < kPartySlots; ++k) {
-    if (!MemberPresent(w, k)) continue;
+    if (!PartySlotPresent(w, k)) continue;
     CharacterRecord& c = *Member(w, k);
     if (item.Kind == kItemFullRestoreAll) FillAll(c);
     if (item.Kind == kItemHpAll && Alive(c) && c.Stone == 0) c.Hp = SatAdd(c.Hp, item.Amount);
@@ -228,7 +228,7 @@ void ItemUse(Frame& f) {
   const PartySnapshot before(w);
   if (whole_party) {
     UseItemOnParty(f, item);
-  } else if (MemberPresent(w, m.ListRow)) {
+  } else if (PartySlotPresent(w, m.ListRow)) {
     UseItemOnOne(*Member(w, m.ListRow), item, f.dice);
   }
   if (!before.Changed(w) || item.ConsumedOnUse != 1) return;
@@ -300,11 +300,11 @@ void CastOnParty(Frame& f, const MagicRecord& magic, int32_t amount) {
   };
   bool trigger = false;
   for (int32_t k = 0; k < kPartySlots; ++k) {
-    if (MemberPresent(w, k) && triggers(*Member(w, k))) trigger = true;
+    if (PartySlotPresent(w, k) && triggers(*Member(w, k))) trigger = true;
   }
   if (!trigger) return;
   for (int32_t k = 0; k < kPartySlots; ++k) {
-    if (!MemberPresent(w, k)) continue;
+    if (!PartySlotPresent(w, k)) continue;
     CharacterRecord& c = *Member(w, k);
     const bool able = Alive(c) && c.Stone == 0;
     switch (kind) {
@@ -360,7 +360,7 @@ void SkillUse(Frame& f) {
   const int64_t power = static_cast<int64_t>(magic.MagicPower) * caster.Magic;
   const PartySnapshot before(w);
   if (m.ListColumn == 0) {
-    if (MemberPresent(w, m.ListRow)) CastOnOne(*Member(w, m.ListRow), magic, Saturate(power), f.dice);
+    if (PartySlotPresent(w, m.ListRow)) CastOnOne(*Member(w, m.ListRow), magic, Saturate(power), f.dice);
   } else {
     CastOnParty(f, magic, Saturate(power / 2));
   }
@@ -449,7 +449,7 @@ int32_t CMenuIcDX::UpdateFieldMenu() {
   MapSceneEntity& w = *mapScene_;
   Dice dice;  // the revive rolls of this call
   Frame f{sys, w, w.MenuState, *xa2_, dice};
-  MenuViews views{sys, w, *battle_, *xa2_, *xi_};
+  MenuViews views{sys, w, *xa2_, *xi_};
   ReleaseConfirmLatchIfUp(sys);
   sys.DirectionLatch &= sys.DirectionBits | ~(kDirLeft | kDirRight);  // released directions clear their edge latch
 

@@ -16,29 +16,9 @@ void RestartHelpText(CMenuIcDX& view, MapSceneEntity& w) {
   view.ResetMessageText();
 }
 
-bool MemberPresent(const MapSceneEntity& w, int32_t slot) {
-  const int32_t id = PartyMemberAt(w, slot);
-  return id >= 0 && w.Map.Scene.PartyList.Absent[id] == 0;
-}
-
 CharacterRecord* Member(MapSceneEntity& w, int32_t slot) {
   const int32_t id = PartyMemberAt(w, slot);
   return id >= 0 ? &w.CharacterRecords[id] : nullptr;
-}
-
-int32_t FirstPresentSlot(const MapSceneEntity& w) {
-  for (int32_t slot = 0; slot < kPartySlots; ++slot) {
-    if (MemberPresent(w, slot)) return slot;
-  }
-  return -1;
-}
-
-int32_t StepPresentSlot(const MapSceneEntity& w, int32_t slot, int32_t direction) {
-  for (int32_t i = 1; i <= kPartySlots; ++i) {
-    const int32_t candidate = Wrap(slot, direction * i, kPartySlots);
-    if (MemberPresent(w, candidate)) return candidate;
-  }
-  return slot;
 }
 
 const ItemRecord& Item(const MapSceneEntity& w, int32_t id) { return w.DataTables.ItemRecords[ValidItemId(id)]; }

@@ -56,15 +56,9 @@ inline int32_t Wrap(int32_t value, int32_t step, int32_t n) { return ((value + s
 // Back to the first help entry, typewriter restarted (a window closed).
 void RestartHelpText(CMenuIcDX& view, MapSceneEntity& w);
 
-// Party slots (PartyMemberAt of the toolkit gives a slot's character). Ids
-// come from save files: an id outside the character table counts as an absent member.
-bool MemberPresent(const MapSceneEntity& w, int32_t slot);
-CharacterRecord* Member(MapSceneEntity& w, int32_t slot);  // null when there is no character
-// The first slot with a present member, or -1 when none is present.
-int32_t FirstPresentSlot(const MapSceneEntity& w);
-// The next present slot in the direction (+1 down, -1 up), wrapping; the
-// slot itself when no other slot is present.
-int32_t StepPresentSlot(const MapSceneEntity& w, int32_t slot, int32_t direction);
+// Party slots (PartyMemberAt, PartySlotPresent and the present-slot
+// searches of the toolkit read them). The character of a slot, or null.
+CharacterRecord* Member(MapSceneEntity& w, int32_t slot);
 
 // Items and magic by id; an id outside its table reads as the empty record 0.
 const ItemRecord& Item(const MapSceneEntity& w, int32_t id);

@@ -71,7 +71,7 @@ void TargetCursors(CMenuIcDX& menu, const MapSceneEntity& w, bool whole_party) {
     return;
   }
   for (int32_t k = 0; k < kPartySlots; ++k) {
-    if (MemberPresent(w, k)) menu.DrawTargetCursorOpening(0, 218 + 96 * k, 0, 88, &m.TargetOpenLevel);
+    if (PartySlotPresent(w, k)) menu.DrawTargetCursorOpening(0, 218 + 96 * k, 0, 88, &m.TargetOpenLevel);
   }
 }
 
@@ -200,7 +200,7 @@ void EquipmentNumbers(CMenuIcDX& menu, MapSceneEntity& w) {
 
 void StatusPage(CMenuIcDX& menu, const MapSceneEntity& w, bool numbers) {
   for (int32_t k = 0; k < kPartySlots; ++k) {
-    if (!MemberPresent(w, k)) continue;
+    if (!PartySlotPresent(w, k)) continue;
     const int32_t id = PartyMemberAt(w, k);
     const CharacterRecord& c = w.CharacterRecords[id];
     if (numbers) {
@@ -275,7 +275,7 @@ void BuildStatusRows(MapSceneEntity& w) {
     if (id < 0) continue;
     const CharacterRecord& c = w.CharacterRecords[id];
     char lines[3][kFormatBuffer];
-    if (MemberPresent(w, k)) {
+    if (PartySlotPresent(w, k)) {
       std::snprintf(lines[0], sizeof lines[0], "HP %5d/%5d", c.Hp, c.MaxHp);
       std::snprintf(lines[1], sizeof lines[1], "EN %5d/%5d", c.En, c.MaxEn);
       std::snprintf(lines[2], sizeof lines[2], "MP %5d/%5d", c.Mp, c.MaxMp);
@@ -395,7 +395,7 @@ void DrawTexts(CMenuIcDX& menu, MenuViews& v) {
   MapSceneEntity& w = v.w;
   const MenuState& m = w.MenuState;
   if (m.MainOpenLevel != kOpenLevelFull) {
-    ReturnToTitleStep(v);  // the reset at full black waits for nothing else
+    ReturnToTitleStep(menu, v);  // the reset at full black waits for nothing else
     return;
   }
   const int32_t cmd = m.CommandCursor;
@@ -414,7 +414,7 @@ void DrawTexts(CMenuIcDX& menu, MenuViews& v) {
     menu.DrawSystemText(23, 657, 688);
   }
   for (int32_t k = 0; k < kPartySlots; ++k) {
-    if (!MemberPresent(w, k)) continue;
+    if (!PartySlotPresent(w, k)) continue;
     const int32_t id = PartyMemberAt(w, k);
     menu.DrawNameEntry(w.DataTables.CharacterNames, id, 34 + 20 * w.CharacterRecords[id].BackRow, 216 + 96 * k);
   }
@@ -423,7 +423,7 @@ void DrawTexts(CMenuIcDX& menu, MenuViews& v) {
   }
   if (page_full && cmd == kCommandStatus) {
     for (int32_t k = 0; k < kPartySlots; ++k) {
-      if (MemberPresent(w, k)) menu.DrawNameEntry(w.DataTables.CharacterNames, PartyMemberAt(w, k), 320 + 176 * k, 8);
+      if (PartySlotPresent(w, k)) menu.DrawNameEntry(w.DataTables.CharacterNames, PartyMemberAt(w, k), 320 + 176 * k, 8);
     }
   }
   if (page_full) {
@@ -437,7 +437,7 @@ void DrawTexts(CMenuIcDX& menu, MenuViews& v) {
       default: break;
     }
   }
-  if (ReturnToTitleStep(v)) return;
+  if (ReturnToTitleStep(menu, v)) return;
   if (cmd == kCommandReturnToTitle && (m.PickWindowState == kWindowOpen || m.PickWindowState == kWindowActive)) {
     const int32_t h = v.sys.FieldViewSize[1];
     menu.DrawSystemText(15, 855, h - 220);
@@ -462,7 +462,7 @@ void DrawTexts(CMenuIcDX& menu, MenuViews& v) {
   }
   if (page_full && cmd == kCommandStatus) {
     for (int32_t k = 0; k < kPartySlots; ++k) {
-      if (MemberPresent(w, k)) StatusMarks(w.CharacterRecords[PartyMemberAt(w, k)], 306 + 176 * k, 262);
+      if (PartySlotPresent(w, k)) StatusMarks(w.CharacterRecords[PartyMemberAt(w, k)], 306 + 176 * k, 262);
     }
   }
 }

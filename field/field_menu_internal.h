@@ -8,7 +8,6 @@
 #include "field/field_menu_common.h"
 
 class System;
-class BattleSceneEntity;
 class CXa2;
 class CXi;
 class CMenuIcDX;
@@ -38,7 +37,7 @@ constexpr int32_t kVolumePerStep = 500;
 
 // The party slot the member pick points at, and its character.
 inline int32_t PickedId(const MapSceneEntity& w) { return PartyMemberAt(w, w.MenuState.PartyCursor); }
-inline bool PickedPresent(const MapSceneEntity& w) { return MemberPresent(w, w.MenuState.PartyCursor); }
+inline bool PickedPresent(const MapSceneEntity& w) { return PartySlotPresent(w, w.MenuState.PartyCursor); }
 
 // The inventory entry under the item page's cursor.
 inline int32_t ItemCellEntry(const MapSceneEntity& w) {
@@ -82,7 +81,6 @@ void ResetSystemStatics();
 struct MenuViews {
   System& sys;
   MapSceneEntity& w;
-  BattleSceneEntity& battle;
   CXa2& xa2;
   CXi& xi;
 };
@@ -90,7 +88,7 @@ struct MenuViews {
 bool SaveStep(MenuViews& v);
 void ApplyOptionsStep(MenuViews& v);
 // True when the world was reset to the title in this call.
-bool ReturnToTitleStep(MenuViews& v);
+bool ReturnToTitleStep(CMenuIcDX& menu, MenuViews& v);
 void PartyUpkeep(MapSceneEntity& w);
 
 // The drawing halves (field/field_menu_draw.cpp): the windows and cursors

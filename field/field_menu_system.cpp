@@ -3,16 +3,14 @@
 // upkeep that keeps the party sorted, clamped and derived while the menu shows it.
 #include <algorithm>
 
-#include "engine/COggVStm.h"
 #include "engine/CXa2.h"
 #include "engine/CXi.h"
 #include "engine/System.h"
-#include "field/Menu.h"
+#include "field/CMenuIcDX.h"
 #include "field/field_menu_internal.h"
 #include "field/save_slot_list.h"
 #include "field/shop.h"
 #include "platform/msgbox.h"
-#include "world/BattleSceneEntity.h"
 #include "world/CLoadFile.h"
 #include "world/Game.h"
 #include "world/progression.h"
@@ -120,7 +118,7 @@ void ApplyOptionsStep(MenuViews& v) {
   if (row == kWindowStyleRow && sideways) v.w.BattleWords.WindowStyle = values[kWindowStyleRow];
 }
 
-bool ReturnToTitleStep(MenuViews& v) {
+bool ReturnToTitleStep(CMenuIcDX& menu, MenuViews& v) {
   MapSceneEntity& w = v.w;
   MenuState& m = w.MenuState;
   ScreenFadeState& fade = w.Map.ScreenFade;
@@ -136,23 +134,9 @@ bool ReturnToTitleStep(MenuViews& v) {
   }
   // The reset waits for full black; the menu takes no input meanwhile.
   if (fade.FadeLevel != 255 || !ReturnToTitlePending()) return false;
-  w.Map.Scene.ObjectResetRequest = 1;
-  w.Map.Scene.MapAmbienceRequest = 1;
-  CLoadFile(GameInstance).FreeMapCells();
-  StartMusicTrack(v.sys, 0, false);
-  v.sys.BgmRestartRequest = 0;
-  w.Map.Scene.MapNumber = 0;
-  w.Map.Scene.PreviousMapNumber = 0;
   ResetFieldMenuStatics();
   ResetShopStatics();
-  ResetBgmFadeLatch();
-  v.battle.Reset();
-  w.ResetToTitle();
-  w.ClearMenuState();
-  fade.FadeLevel = 255;
-  fade.FadeOutSwitch = 0;
-  fade.FadeInSwitch = 1;
-  w.Map.Scene.SceneId = 1;
+  menu.ReturnToTitle(0);
   return true;
 }
 

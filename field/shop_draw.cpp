@@ -41,7 +41,7 @@ void PartyLine(CMenuIcDX& menu, const MapSceneEntity& w, int32_t good) {
   const int32_t size = std::clamp(w.Map.Scene.PartyList.PartySize, 0, kPartySlots);
   for (int32_t k = 0; k < size; ++k) {
     const int32_t id = PartyMemberAt(w, k);
-    if (!MemberPresent(w, k) || w.DataTables.CharacterNames.Length[id] <= 0) continue;
+    if (!PartySlotPresent(w, k) || w.DataTables.CharacterNames.Length[id] <= 0) continue;
     const bool banned = item.EquipBan[id] != 0;
     menu.DrawNameEntry(w.DataTables.CharacterNames, id, 216 + 176 * k, 522,
                        Equipment(item) && banned ? kTextGrey : kTextWhite);
