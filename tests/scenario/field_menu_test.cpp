@@ -132,7 +132,8 @@ TEST_F(FieldMenuScenario, ReturningToTheTitleFadesOutAndResetsTheWorld) {
   ASSERT_TRUE(game_.Tap(plat::kKeyX, 2));  // ignored while the screen fades out
   EXPECT_EQ(menu().MainWindowState, kWindowActive);
   ASSERT_TRUE(game_.RunUntil([&] { return scene().SceneId == 1; }, 60));
-  EXPECT_EQ(world().Map.ScreenFade.FadeLevel, 255);
+  EXPECT_GE(world().Map.ScreenFade.FadeLevel, 245);  // black; the field frame's last fade step began the fade-in
+  EXPECT_EQ(world().Map.ScreenFade.FadeInSwitch, 1);
   EXPECT_EQ(scene().MapNumber, 0);
   EXPECT_EQ(game_.sys().MusicTrack.load(), 0);
   EXPECT_EQ(world().Map.MapGrid.Cells, nullptr);
