@@ -79,6 +79,15 @@ bool RunCycle(Input& in, int32_t& state, int32_t& level, bool open, bool close, 
   }
 }
 
+// While a window opens, its cursor goes once to the first present member.
+void PlaceOnFirstPresent(const MapSceneEntity& w, int32_t state, int32_t& cursor, int32_t& placed) {
+  if (state != kWindowOpening || placed != 0) return;
+  const int32_t first = FirstPresentSlot(w);
+  if (first < 0) return;
+  cursor = first;
+  placed = 1;
+}
+
 void MainWindow(Input& in) {
   MenuState& m = in.m;
   int32_t& s = m.MainWindowState;
@@ -163,14 +172,7 @@ void PickWindow(Input& in) {
     m.AmountCursor = 0;
     g_input.PickCursorPlaced = 0;
   }
-  // The cursor starts on the first present member.
-  if (m.PickWindowState == kWindowOpening && g_input.PickCursorPlaced == 0) {
-    const int32_t first = FirstPresentSlot(in.w);
-    if (first >= 0) {
-      m.PartyCursor = first;
-      g_input.PickCursorPlaced = 1;
-    }
-  }
+  PlaceOnFirstPresent(in.w, m.PickWindowState, m.PartyCursor, g_input.PickCursorPlaced);
 }
 
 // The target window: the equipment candidate list (command 2) or the party
@@ -214,13 +216,7 @@ void TargetWindow(Input& in) {
     m.ListColumn = 0;
     g_input.TargetCursorPlaced = 0;
   }
-  if (t == kWindowOpening && g_input.TargetCursorPlaced == 0) {
-    const int32_t first = FirstPresentSlot(w);
-    if (first >= 0) {
-      m.ListRow = first;
-      g_input.TargetCursorPlaced = 1;
-    }
-  }
+  PlaceOnFirstPresent(w, t, m.ListRow, g_input.TargetCursorPlaced);
 }
 
 // The item action window (use, discard one, discard all) and the discard confirmation.
