@@ -457,10 +457,11 @@ int32_t CMenuIcDX::UpdateFieldMenu() {
   Discard(f);
   DrawMainAndPick(*this, w, sys);
   RowChange(f);
+  // The option page marks the values it has just applied.
+  if (f.cmd() == kCommandOptions && InCycle(w.MenuState.PageWindowState)) ApplyOptionsStep(views);
   DrawPage(*this, w);
   if (!OrderSwap(f)) return 0;
   if (f.cmd() == kCommandSave && InCycle(w.MenuState.PageWindowState) && !SaveStep(views)) return 0;
-  if (f.cmd() == kCommandOptions && InCycle(w.MenuState.PageWindowState)) ApplyOptionsStep(views);
   DrawItemActionAndTargets(*this, w);
   ItemUse(f);
   CloseUpEmptiedCell(w);

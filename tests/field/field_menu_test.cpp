@@ -267,7 +267,17 @@ TEST_F(FieldMenuTest, PacingOptionsFollowTheirRows) {
   sys().OptionValues[2] = 0;  // 0 is taken only on its own row
   sys().OptionValues[3] = 1;
   menu().PageRow = 0;
+  sys().OptionValues[0] = 1;  // the fullscreen row is edited, not applied
   MenuFrame(0);
+  auto box_at = [&](int32_t x, int32_t y) {
+    for (const auto& s : Sprites()) {
+      if (s.slot == kWindowSkinSlot && s.x == x && s.y == y) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(box_at(394, 78));  // the mark follows the setting, windowed
+  EXPECT_FALSE(box_at(394 + 188, 78));
+  EXPECT_EQ(sys().FullscreenSetting, 0);
   EXPECT_EQ(sys().VsyncSetting, 1);
   EXPECT_EQ(sys().WaitMode, 1);
   EXPECT_EQ(sys().FrameSkip, 1);
