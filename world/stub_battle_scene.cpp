@@ -1,4 +1,0 @@
-// The battle scene is not built yet: it runs empty frames.
-#include "world/Game.h"
-
-int32_t Game::BattleSceneFrame() { return 1; }
