@@ -26,13 +26,8 @@ constexpr int32_t kFarewell = 4;
 
 class FieldMenuScenario : public ::testing::Test {
  protected:
-  // A new game on map `map` with the player on cell (x, y), faded in and at
-  // rest; false (the test skipped or failed) when the field does not run.
-  bool StartOn(int32_t map, int32_t x, int32_t y) {
-    Start(map, x, y);
-    return !IsSkipped() && !HasFatalFailure();
-  }
-  void Start(int32_t map, int32_t x, int32_t y) {
+  // A new game on map `map` with the player on cell (x, y), faded in and at rest.
+  void StartOn(int32_t map, int32_t x, int32_t y) {
     ASSERT_TRUE(game_.started());
     ASSERT_TRUE(RunFullTextureLoad(*GameInstance));
     ResetFieldMenuStatics();
@@ -54,8 +49,6 @@ class FieldMenuScenario : public ::testing::Test {
     w.Map.ScreenFade.FadeLevel = 255;
     w.Map.ScreenFade.FadeOutSwitch = 0;
     w.Map.ScreenFade.FadeInSwitch = 1;
-    ASSERT_TRUE(game_.Frames(30));
-    if (w.Map.ScreenFade.FadeLevel == 255) GTEST_SKIP() << "this tree has no field scene to run the menu";
     ASSERT_TRUE(game_.RunUntil(
         [&] { return w.Map.ScreenFade.FadeLevel == 0 && AtRest() && w.Map.Scene.MapAmbienceRequest == 0; }, 100));
   }
@@ -92,7 +85,8 @@ class FieldMenuScenario : public ::testing::Test {
 };
 
 TEST_F(FieldMenuScenario, TheMenuOpensOnTheFieldSavesAndGivesTheFieldBack) {
-  if (!StartOn(901, 46, 57)) return;
+  StartOn(901, 46, 57);
+  if (HasFatalFailure()) return;
   TapUntil(plat::kKeyA, [&] { return menu().MainWindowState == kWindowActive; });
   EXPECT_EQ(menu().TalkWindowState, kWindowBlocked);
 
@@ -120,7 +114,8 @@ TEST_F(FieldMenuScenario, TheMenuOpensOnTheFieldSavesAndGivesTheFieldBack) {
 }
 
 TEST_F(FieldMenuScenario, ReturningToTheTitleFadesOutAndResetsTheWorld) {
-  if (!StartOn(901, 46, 57)) return;
+  StartOn(901, 46, 57);
+  if (HasFatalFailure()) return;
   TapUntil(plat::kKeyA, [&] { return menu().MainWindowState == kWindowActive; });
   TapTimes(plat::kKeyUp, 2);  // from items up to the return to the title
   ASSERT_EQ(menu().CommandCursor, kCommandReturnToTitle);
@@ -140,7 +135,8 @@ TEST_F(FieldMenuScenario, ReturningToTheTitleFadesOutAndResetsTheWorld) {
 }
 
 TEST_F(FieldMenuScenario, BuyingAtTheItemShopFromGreetingToFarewell) {
-  if (!StartOn(kItemShop, 12, 14)) return;
+  StartOn(kItemShop, 12, 14);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(game_.Hold(plat::kKeyUp, 2));
   ASSERT_EQ(msg().FacedObject, kShopkeeper);
   ASSERT_TRUE(game_.Tap(plat::kKeyZ));
