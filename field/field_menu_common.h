@@ -1,6 +1,7 @@
 // Helpers the field menu and the shop share: the window steps, the cursors'
-// key repeat, party slots, inventory and skill cells read safely, the item
-// and skill icons and 64-bit gold and statistics arithmetic.
+// key repeat, party slots, inventory and skill cells read safely and 64-bit
+// gold and statistics arithmetic. (The item and skill icons are the battle
+// lists' own, battle/battle_menu_rules.h.)
 #pragma once
 
 #include <algorithm>
@@ -86,11 +87,6 @@ bool GiveItem(Inventory& inv, int32_t item, int32_t quantity, bool allow_past_sa
 // LearnedCount hold nothing (magic 0).
 int32_t LearnedCount(const MapSceneEntity& w, int32_t character);
 int32_t LearnedMagic(const MapSceneEntity& w, int32_t character, int32_t position);
-
-// Source x of an item's 16 x 16 icon (texture slot 120, source y 16).
-int32_t ItemIconX(const ItemRecord& item);
-// Column n of a magic's icon (source ((n + 1) x 16, 64)); -1 gives source x 0.
-int32_t SkillIconColumn(const MagicRecord& magic);
 
 // 32-bit results of 64-bit arithmetic, saturated.
 inline int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "battle/battle_menu_rules.h"
 #include "engine/CDx_Gr.h"
 #include "engine/System.h"
 #include "field/CMenuIcDX.h"
@@ -32,10 +33,10 @@ void Icon(int32_t x, int32_t y, int32_t sx, int32_t sy, uint32_t colour) {
   DrawSprite(PlainSprite(x, y, kIconSize, kIconSize, sx, sy, kIconSize, kIconSize, colour, kItemIconSlot));
 }
 void ItemIcon(int32_t x, int32_t y, const ItemRecord& item, uint32_t colour) {
-  Icon(x, y, ItemIconX(item), 16, colour);
+  Icon(x, y, battle::ItemIconX(item), 16, colour);
 }
 void SkillIcon(int32_t x, int32_t y, const MagicRecord& magic, uint32_t colour) {
-  Icon(x, y, (SkillIconColumn(magic) + 1) * kIconSize, 64, colour);
+  Icon(x, y, (battle::MagicIconNumber(magic) + 1) * kIconSize, 64, colour);
 }
 
 // A formatted number line, bounded, drawn at most max_chars characters.

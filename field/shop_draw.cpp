@@ -3,6 +3,7 @@
 // grid when selling, and the confirmation's question and price.
 #include <cstdio>
 
+#include "battle/battle_menu_rules.h"
 #include "engine/CDx_Gr.h"
 #include "field/CMenuIcDX.h"
 #include "field/field_menu_common.h"
@@ -20,7 +21,7 @@ constexpr int32_t kSellCellsShown = 66;
 
 void Icon(int32_t x, int32_t y, const ItemRecord& item, uint32_t colour) {
   CSetVerTex(GameInstance)
-      .Draw(PlainSprite(x, y, kIconSize, kIconSize, ItemIconX(item), 16, kIconSize, kIconSize, colour, kItemIconSlot));
+      .Draw(PlainSprite(x, y, kIconSize, kIconSize, battle::ItemIconX(item), 16, kIconSize, kIconSize, colour, kItemIconSlot));
 }
 
 void Price(CMenuIcDX& menu, int32_t x, int32_t y, int64_t value) {

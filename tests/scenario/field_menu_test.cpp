@@ -8,8 +8,10 @@
 #include "engine/CReSur.h"
 #include "engine/System.h"
 #include "field/field_menu.h"
+#include "field/field_scene.h"
 #include "field/save_slot_list.h"
 #include "field/shop.h"
+#include "field/talk_window.h"
 #include "platform/input.h"
 #include "tests/scenario/harness.h"
 #include "world/CLoadFile.h"
@@ -30,6 +32,8 @@ class FieldMenuScenario : public ::testing::Test {
   void StartOn(int32_t map, int32_t x, int32_t y) {
     ASSERT_TRUE(game_.started());
     ASSERT_TRUE(RunFullTextureLoad(*GameInstance));
+    ResetFieldSceneState();
+    ResetTalkWindowStatics();
     ResetFieldMenuStatics();
     ResetShopStatics();
     MapSceneEntity& w = world();
