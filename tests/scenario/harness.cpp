@@ -7,7 +7,23 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "battle/CBattleMenu.h"
+#include "battle/CBattlePicture.h"
+#include "battle/CObjectIcDXBtl40.h"
+#include "battle/action_effects.h"
+#include "battle/battle_menu_rules.h"
 #include "engine/CDx_Gr.h"
+#include "engine/CReSur.h"
+#include "field/CBGIcDX.h"
+#include "field/CEvent001.h"
+#include "field/CObjectIcDX.h"
+#include "field/CTitleIcDX.h"
+#include "field/Menu.h"
+#include "field/ending_scene.h"
+#include "field/field_menu.h"
+#include "field/field_scene.h"
+#include "field/shop.h"
+#include "field/talk_window.h"
 #include "engine/Dice.h"
 #include "engine/System.h"
 #include "platform/input.h"
@@ -18,6 +34,28 @@ namespace scenario {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Every scenario starts as a fresh run of the program would: the private
+// counters and latches of every part go back to their start.
+void ResetProgramStatics() {
+  TextureLoadStep = 0;
+  ResetBgmFadeLatch();
+  ResetMapDrawState();
+  ResetMapEventLatches();
+  ResetNpcWalkState();
+  ResetTitleStatics();
+  ResetMenuDrawerStatics();
+  ResetEndingStatics();
+  ResetFieldMenuStatics();
+  ResetFieldSceneState();
+  ResetShopStatics();
+  ResetTalkWindowStatics();
+  ResetBattleMenuState();
+  ResetBattlePictureStatics();
+  CObjectIcDXBtl40::ResetPopupColours();
+  battle::ResetActionEffectStatics();
+  battle::ResetBattleDisplayStatics();
+}
 
 uint32_t g_seed = 0;
 uint32_t FixedSeed() { return g_seed; }
@@ -56,6 +94,7 @@ Game::Game(Options options) {
   }
   setenv("ALSOFT_DRIVERS", "null", 1);
 
+  ResetProgramStatics();
   g_seed = options.dice_seed;
   Dice::SetSeedSourceForTest(&FixedSeed);
   plat::ScriptInputForTest(true);
