@@ -79,6 +79,30 @@ int32_t StepPresentSlot(const MapSceneEntity& world, int32_t slot, int32_t step)
 // (the title and the tests start from a known state).
 void ResetMenuDrawerStatics();
 
+// One frame of a window opening: state opening and the level up by one; a
+// level already at 8 or more stays 8 and the window is open.
+inline void OpenStep(int32_t& state, int32_t& level) {
+  state = kWindowOpening;
+  if (level >= kOpenLevelFull) {
+    level = kOpenLevelFull;
+    state = kWindowOpen;
+  } else {
+    ++level;
+  }
+}
+
+// One frame of a window closing: state closing and the level down by one; at
+// 0 the window is closed.
+inline void CloseStep(int32_t& state, int32_t& level) {
+  state = kWindowClosing;
+  if (level < 1) {
+    level = 0;
+    state = kWindowClosed;
+  } else {
+    --level;
+  }
+}
+
 class Menu {
  public:
   Menu();

@@ -25,28 +25,6 @@ constexpr int32_t kRowsOfCells = 3;  // every list shows three cells a row
 
 inline bool InCycle(int32_t state) { return state >= kWindowOpening && state <= kWindowClosed; }
 
-// state 1, level + 1; a level already at 8 or more stays 8 and the window is open (2).
-inline void OpenStep(int32_t& state, int32_t& level) {
-  state = kWindowOpening;
-  if (level >= kOpenLevelFull) {
-    level = kOpenLevelFull;
-    state = kWindowOpen;
-  } else {
-    ++level;
-  }
-}
-
-// state 8, level - 1; a level already below 1 becomes 0 and the window is closed (16).
-inline void CloseStep(int32_t& state, int32_t& level) {
-  state = kWindowClosing;
-  if (level < 1) {
-    level = 0;
-    state = kWindowClosed;
-  } else {
-    --level;
-  }
-}
-
 // One frame of a menu cursor's key repeat: a cursor moves only while confirm
 // is up; a held direction waits at the ready count until confirm is released.
 bool CursorRepeat(int32_t& counter, int32_t& repeating, bool held, bool confirm);

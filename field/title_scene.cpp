@@ -52,27 +52,6 @@ TitleStatics g_title;
 
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-// The title's windows open by one level a frame, "open" once they were full,
-// and close by one level a frame, "closed" once they were shut.
-void OpenStep(int32_t& state, int32_t& level) {
-  state = kWindowOpening;
-  if (level >= kOpenLevelFull) {
-    level = kOpenLevelFull;
-    state = kWindowOpen;
-  } else {
-    ++level;
-  }
-}
-void CloseStep(int32_t& state, int32_t& level) {
-  state = kWindowClosing;
-  if (level <= 0) {
-    state = kWindowClosed;
-    level = 0;
-  } else {
-    --level;
-  }
-}
-
 void Queue(const SpriteDrawCmd& c) { GameInstance->gr->DrawSprite(c); }
 
 // The hand-over's common start: the field rebuilds its objects and music, the
