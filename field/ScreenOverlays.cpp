@@ -6,6 +6,7 @@
 #include "engine/GraphicsWorld.h"
 #include "engine/System.h"
 #include "field/CObjectIcDX.h"
+#include "field/Menu.h"
 #include "world/Game.h"
 
 namespace {
@@ -14,26 +15,9 @@ constexpr int32_t kInterfaceSlot = 120;
 constexpr int32_t kAsciiSlot = 6;
 constexpr int32_t kBattleScene = 3;
 
-// A plain sprite: scale 1, no flip, no rotation, blend mode 0.
-SpriteDrawCmd Sprite(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw,
-                     int32_t sh, uint32_t colour, int32_t slot) {
-  SpriteDrawCmd c;
-  c.DstX = x;
-  c.DstY = y;
-  c.DstWidth = w;
-  c.DstHeight = h;
-  c.SrcX = sx;
-  c.SrcY = sy;
-  c.SrcWidth = sw;
-  c.SrcHeight = sh;
-  c.ArgbColour = colour;
-  c.Slot = slot;
-  return c;
-}
-
 // The black cell of the interface sheet, stretched.
 SpriteDrawCmd BlackCell(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour) {
-  return Sprite(x, y, w, h, 32, 0, 16, 16, colour, kInterfaceSlot);
+  return PlainSprite(x, y, w, h, 32, 0, 16, 16, colour, kInterfaceSlot);
 }
 
 }  // namespace
@@ -65,7 +49,7 @@ int32_t CObjectIcDX::DrawDebugValues() {
   int32_t result = 1;
   for (int32_t i = 0; i < 36 && line[i] != '\0'; ++i) {
     const int32_t c = static_cast<unsigned char>(line[i]);
-    result = gr_->DrawSprite(Sprite(10 * i, -100, 16, 32, 16 * (c % 16), 32 * (c / 16), 16, 32, 0xFFFFFFFF, kAsciiSlot));
+    result = gr_->DrawSprite(PlainSprite(10 * i, -100, 16, 32, 16 * (c % 16), 32 * (c / 16), 16, 32, 0xFFFFFFFF, kAsciiSlot));
   }
   return result;
 }

@@ -30,31 +30,7 @@ class FieldMenuScenario : public ::testing::Test {
  protected:
   // A new game on map `map` with the player on cell (x, y), faded in and at rest.
   void StartOn(int32_t map, int32_t x, int32_t y) {
-    ASSERT_TRUE(game_.started());
-    ASSERT_TRUE(RunFullTextureLoad(*GameInstance));
-    ResetFieldSceneState();
-    ResetTalkWindowStatics();
-    ResetFieldMenuStatics();
-    ResetShopStatics();
-    MapSceneEntity& w = world();
-    w.ResetForNewGame();
-    w.Map.Scene.ObjectResetRequest = 1;
-    w.Map.Scene.MapAmbienceRequest = 1;
-    FreeMapCells(w.Map.MapGrid);
-    player().MapX = 48 * x;
-    player().MapY = 48 * y;
-    game_.sys().BgmRestartRequest = 0;
-    w.Map.Scene.TextureLoadPending = 0;
-    w.Map.Scene.MapNumber = w.Map.Scene.PreviousMapNumber = map;
-    ASSERT_TRUE(LoadScenario(map));
-    w.ClearMenuState();
-    w.Map.Scene.SceneId = 4;
-    ASSERT_TRUE(GameInstance->InitCharacters());
-    w.Map.ScreenFade.FadeLevel = 255;
-    w.Map.ScreenFade.FadeOutSwitch = 0;
-    w.Map.ScreenFade.FadeInSwitch = 1;
-    ASSERT_TRUE(game_.RunUntil(
-        [&] { return w.Map.ScreenFade.FadeLevel == 0 && AtRest() && w.Map.Scene.MapAmbienceRequest == 0; }, 100));
+    ASSERT_TRUE(game_.StartOn(map, x, y));
   }
 
   MapSceneEntity& world() { return game_.world(); }
@@ -62,7 +38,7 @@ class FieldMenuScenario : public ::testing::Test {
   MenuState& menu() { return world().MenuState; }
   FieldObject& player() { return world().FieldObjects[0]; }
   const MessageState& msg() { return world().DataTables.MessageState; }
-  bool AtRest() { return player().StepProgress >= 48 && (player().PacedMode != 1 || player().PaceIndex >= 65); }
+  bool AtRest() { return game_.PlayerAtRest(); }
 
   // A press of one frame, then frames until the condition holds.
   void TapUntil(int key, const std::function<bool()>& done, int limit = 60) {

@@ -25,33 +25,10 @@ constexpr int kRunFrames = 8;    // and running, with cancel held
 
 class FieldWalk : public ::testing::Test {
  protected:
-  // A new game on map `map` with the player on cell (x, y), faded in.
+  // A new game on map `map` with the player on cell (x, y), faded in and at rest.
   void StartOn(int32_t map, int32_t x, int32_t y) {
-    ASSERT_TRUE(game_.started());
-    ASSERT_TRUE(RunFullTextureLoad(*GameInstance));
-    MapSceneEntity& w = world();
-    w.ResetForNewGame();
-    ResetFieldSceneState();
-    ResetTalkWindowStatics();
-    w.Map.Scene.ObjectResetRequest = 1;
-    w.Map.Scene.MapAmbienceRequest = 1;
-    FreeMapCells(w.Map.MapGrid);
-    player().MapX = 48 * x;
-    player().MapY = 48 * y;
-    game_.sys().BgmRestartRequest = 0;
-    w.Map.Scene.TextureLoadPending = 0;
-    w.Map.Scene.MapNumber = w.Map.Scene.PreviousMapNumber = map;
-    ASSERT_TRUE(LoadScenario(map));
-    w.ClearMenuState();
-    w.Map.Scene.SceneId = 4;
-    ASSERT_TRUE(GameInstance->InitCharacters());
-    w.Map.ScreenFade.FadeLevel = 255;
-    w.Map.ScreenFade.FadeOutSwitch = 0;
-    w.Map.ScreenFade.FadeInSwitch = 1;
-    // A new game's player comes to rest (48 frames at the first speed) before the map's music and input.
-    ASSERT_TRUE(game_.RunUntil(
-        [&] { return w.Map.ScreenFade.FadeLevel == 0 && AtRest() && w.Map.Scene.MapAmbienceRequest == 0; }, 100));
-    EXPECT_EQ(w.BattleWords.PlayerInputEnabled, 1);
+    ASSERT_TRUE(game_.StartOn(map, x, y));
+    EXPECT_EQ(world().BattleWords.PlayerInputEnabled, 1);
   }
 
   MapSceneEntity& world() { return game_.world(); }
@@ -61,7 +38,7 @@ class FieldWalk : public ::testing::Test {
   const MessageState& msg() { return world().DataTables.MessageState; }
   int32_t CellX() { return player().MapX / 48; }
   int32_t CellY() { return player().MapY / 48; }
-  bool AtRest() { return player().StepProgress >= 48 && (player().PacedMode != 1 || player().PaceIndex >= 65); }
+  bool AtRest() { return game_.PlayerAtRest(); }
 
   // Runs (cancel held) `cells` cells one way and waits until the player stands.
   void Walk(int key, int cells) {

@@ -28,6 +28,9 @@
 #include "engine/System.h"
 #include "platform/input.h"
 #include "world/Game.h"
+#include "world/MapSceneEntity.h"
+#include "world/map_cells.h"
+#include "world/world_life_cycle.h"
 
 namespace scenario {
 
@@ -148,6 +151,37 @@ bool Game::RunUntil(const std::function<bool()>& condition, int limit) {
     if (!shell_->Frame()) return false;
   }
   return condition();
+}
+
+bool Game::StartOn(int32_t map, int32_t cell_x, int32_t cell_y) {
+  if (!started_ || !RunFullTextureLoad(*shell_->game())) return false;
+  ResetProgramStatics();
+  MapSceneEntity& w = world();
+  w.ResetForNewGame();
+  w.Map.Scene.ObjectResetRequest = 1;
+  w.Map.Scene.MapAmbienceRequest = 1;
+  FreeMapCells(w.Map.MapGrid);
+  w.FieldObjects[0].MapX = 48 * cell_x;
+  w.FieldObjects[0].MapY = 48 * cell_y;
+  sys().BgmRestartRequest = 0;
+  w.Map.Scene.TextureLoadPending = 0;
+  w.Map.Scene.MapNumber = w.Map.Scene.PreviousMapNumber = map;
+  if (!LoadScenario(map)) return false;
+  w.ClearMenuState();
+  w.Map.Scene.SceneId = 4;
+  if (!shell_->game()->InitCharacters()) return false;
+  w.Map.ScreenFade.FadeLevel = 255;
+  w.Map.ScreenFade.FadeOutSwitch = 0;
+  w.Map.ScreenFade.FadeInSwitch = 1;
+  // A new game's player comes to rest (48 frames at the first speed) before the map's music and input.
+  return RunUntil(
+      [&] { return w.Map.ScreenFade.FadeLevel == 0 && PlayerAtRest() && w.Map.Scene.MapAmbienceRequest == 0; },
+      100);
+}
+
+bool Game::PlayerAtRest() {
+  const FieldObject& p = world().FieldObjects[0];
+  return p.StepProgress >= 48 && (p.PacedMode != 1 || p.PaceIndex >= 65);
 }
 
 bool Game::SaveFrame(const fs::path& path) const {

@@ -46,6 +46,13 @@ class Game {
   bool Tap(int key, int after = 1);
   // Runs frames until the condition holds; false when `limit` frames pass first.
   bool RunUntil(const std::function<bool()>& condition, int limit);
+  // A new game on map `map` with the player on cell (x, y), as the title's
+  // hand-over leaves it, run until the field has faded in and the player
+  // stands; false when the map or the characters do not load or that never comes.
+  bool StartOn(int32_t map, int32_t cell_x, int32_t cell_y);
+  // The player has finished its step (a diagonal one to its last pace).
+  bool PlayerAtRest();
+
   // Writes the last presented frame as an RGB PNG; false when none was presented.
   bool SaveFrame(const std::filesystem::path& png) const;
   // Closes the window as the player would and runs the quit path.
