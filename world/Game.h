@@ -33,6 +33,10 @@ class Game {
   // Loads one map from its file list, its picture list and the common
   // picture list (names relative to the data folder); true when all loaded.
   bool LoadMapFiles(const std::u16string& list0, const std::u16string& list1, const std::u16string& list2);
+  // Places the player and every object on the view after a map file was
+  // read: objects 1..254 start on the first cell of plane 18 holding their
+  // number + 1, in row order, or are marked not placed.
+  void PlaceMapObjects();
 
   // Scene routines run by the frame loop.
   int32_t FieldSceneFrame();

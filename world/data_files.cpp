@@ -54,8 +54,16 @@ bool CLoadFile::LoadFile(std::u16string_view full_path, std::vector<uint8_t>& ou
     ShowMissingFileBox(full_path);
     return false;
   }
-  out.resize(limit);
-  out.resize(std::fread(out.data(), 1, limit, f.get()));
+  // Read in steps, so that a file costs its own size rather than the limit.
+  constexpr size_t kStep = 64 * 1024;
+  while (out.size() < limit) {
+    const size_t at = out.size();
+    const size_t want = std::min(kStep, limit - at);
+    out.resize(at + want);
+    const size_t got = std::fread(out.data() + at, 1, want, f.get());
+    out.resize(at + got);
+    if (got < want) break;
+  }
   return true;
 }
 

@@ -20,11 +20,16 @@ inline bool MapCellInside(const MapGridBlock& g, int32_t x, int32_t y) {
   return g.Cells && x >= 0 && y >= 0 && x < g.Width && y < g.Height;
 }
 
+// A whole plane, Width x Height cells row by row; null without cells.
+inline const uint16_t* MapPlane(const MapGridBlock& g, int32_t plane) {
+  if (!g.Cells || plane < 0 || plane >= kMapPlaneCount) return nullptr;
+  return g.Cells + plane * static_cast<size_t>(g.Width) * static_cast<size_t>(g.Height);
+}
+
 // The value of a cell of a plane; 0 outside the map or without cells.
 inline uint16_t MapCell(const MapGridBlock& g, int32_t plane, int32_t x, int32_t y) {
-  if (plane < 0 || plane >= kMapPlaneCount || !MapCellInside(g, x, y)) return 0;
-  const size_t plane_size = static_cast<size_t>(g.Width) * static_cast<size_t>(g.Height);
-  return g.Cells[plane * plane_size + static_cast<size_t>(y) * g.Width + x];
+  const uint16_t* p = MapPlane(g, plane);
+  return p && MapCellInside(g, x, y) ? p[static_cast<size_t>(y) * g.Width + x] : 0;
 }
 
 // The collision value of a cell: 0 free, 1 wall, 2 wall for people only;

@@ -111,15 +111,8 @@ bool CLoadFile::ReadFormationFile(std::u16string_view full_path) {
   return true;
 }
 
-bool Game::LoadMapFiles(const std::u16string& list0, const std::u16string& list1, const std::u16string& list2) {
-  CLoadFile files(this);
+void Game::PlaceMapObjects() {
   MapSceneEntity& w = *world;
-  if (!files.ReadScenarioFileList(files.DataPath(list0))) return false;
-  if (!files.ReadMapFile(files.DataPath(SlotName(w.ScenarioFileList[0])))) return false;
-  for (int32_t p = 0; p < kObjectPageFiles; ++p) {
-    if (!files.ReadObjectPageFile(files.DataPath(SlotName(w.ScenarioFileList[1 + p])), p)) return false;
-  }
-
   CBGIcDX view(this);
   view.PlaceObjectOnView(0);
   // The first cell of plane 18 holding k + 1, in row order, is object k's start.
@@ -127,9 +120,10 @@ bool Game::LoadMapFiles(const std::u16string& list0, const std::u16string& list1
   int32_t start_x[kFieldObjectCount], start_y[kFieldObjectCount];
   std::fill(std::begin(start_x), std::end(start_x), -1);
   std::fill(std::begin(start_y), std::end(start_y), -1);
-  for (int32_t y = 0; y < grid.Height; ++y) {
+  const uint16_t* row = MapPlane(grid, kObjectStartPlane);
+  for (int32_t y = 0; row && y < grid.Height; ++y, row += grid.Width) {
     for (int32_t x = 0; x < grid.Width; ++x) {
-      const int32_t k = MapCell(grid, kObjectStartPlane, x, y) - 1;
+      const int32_t k = row[x] - 1;
       if (k >= 1 && k < kFieldObjectCount && start_x[k] < 0) {
         start_x[k] = x;
         start_y[k] = y;
@@ -143,6 +137,18 @@ bool Game::LoadMapFiles(const std::u16string& list0, const std::u16string& list1
     o.MapY = o.NotPlaced ? 0 : 48 * start_y[k];
     view.PlaceObjectOnView(k);
   }
+}
+
+bool Game::LoadMapFiles(const std::u16string& list0, const std::u16string& list1, const std::u16string& list2) {
+  CLoadFile files(this);
+  MapSceneEntity& w = *world;
+  if (!files.ReadScenarioFileList(files.DataPath(list0))) return false;
+  if (!files.ReadMapFile(files.DataPath(SlotName(w.ScenarioFileList[0])))) return false;
+  for (int32_t p = 0; p < kObjectPageFiles; ++p) {
+    if (!files.ReadObjectPageFile(files.DataPath(SlotName(w.ScenarioFileList[1 + p])), p)) return false;
+  }
+
+  PlaceMapObjects();
 
   CReSur textures(this);
   if (!files.ReadMapTextureList(files.DataPath(list1)) || !textures.LoadTextures(2)) return false;
