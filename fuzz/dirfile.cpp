@@ -1,8 +1,5 @@
 // "dir.txt": read, the data folder's path built from it as the shell builds
 // it, written back; what was written must read and write back the same.
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/System.h"
 #include "fuzz/reader_harness.h"
 #include "platform/files.h"
@@ -25,14 +22,7 @@ fuzz::Bytes ReadAndWrite(Game& game, const std::u16string& in, const std::u16str
 }
 
 void Run(const uint8_t* data, size_t size) {
-  Game& game = fuzz::StartInput();
-  const std::u16string path = fuzz::WriteInput("dir.txt", data, size);
-  const std::u16string first = fuzz::GamePath("dir1.txt"), second = fuzz::GamePath("dir2.txt");
-  const fuzz::Bytes written = ReadAndWrite(game, path, first);
-  if (ReadAndWrite(game, first, second) != written) {
-    std::fputs("dir.txt: the written file does not read back as written\n", stderr);
-    std::abort();
-  }
+  fuzz::CheckRoundTrip("dir.txt", "dir.txt", data, size, ReadAndWrite);
 }
 
 std::vector<fuzz::Bytes> EdgeInputs(const std::string&) {

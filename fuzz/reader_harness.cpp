@@ -116,6 +116,18 @@ Bytes ReadBack(const std::u16string& path) {
   return out;
 }
 
+void CheckRoundTrip(const char* what, const std::string& name, const uint8_t* data, size_t size,
+                    ReadAndWrite read_and_write) {
+  Game& game = StartInput();
+  const std::u16string path = WriteInput(name, data, size);
+  const std::u16string first = GamePath(name + ".1"), second = GamePath(name + ".2");
+  const Bytes written = read_and_write(game, path, first);
+  if (read_and_write(game, first, second) != written) {
+    std::fprintf(stderr, "%s: the written file does not read back as written\n", what);
+    std::abort();
+  }
+}
+
 Bytes Utf16File(const std::u16string& text) {
   Bytes b = {0xFF, 0xFE};
   for (char16_t u : text) {

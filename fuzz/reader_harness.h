@@ -34,6 +34,15 @@ std::u16string GamePath(const std::string& name);
 // The bytes of a file the game wrote (empty when there is none).
 Bytes ReadBack(const std::u16string& path);
 
+// For a file the game reads and writes back: writes the input to `name`,
+// reads it and writes what was read to a second file with `read_and_write`
+// (which returns the bytes written), then does the same from that file. The
+// second write must give the same bytes as the first; otherwise the run ends
+// with a message naming `what`.
+using ReadAndWrite = Bytes (*)(Game& game, const std::u16string& in, const std::u16string& out);
+void CheckRoundTrip(const char* what, const std::string& name, const uint8_t* data, size_t size,
+                    ReadAndWrite read_and_write);
+
 // A text file as the data folder holds them: a byte-order mark, then UTF-16LE.
 Bytes Utf16File(const std::u16string& text);
 

@@ -1,8 +1,5 @@
 // "Game.ini": read into fresh settings, the pad buttons mapped as the input
 // reads them, written back; what was written must read and write back the same.
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/CXi.h"
 #include "engine/System.h"
 #include "fuzz/reader_harness.h"
@@ -26,14 +23,7 @@ fuzz::Bytes ReadAndWrite(Game& game, const std::u16string& in, const std::u16str
 }
 
 void Run(const uint8_t* data, size_t size) {
-  Game& game = fuzz::StartInput();
-  const std::u16string path = fuzz::WriteInput("Game.ini", data, size);
-  const std::u16string first = fuzz::GamePath("Game1.ini"), second = fuzz::GamePath("Game2.ini");
-  const fuzz::Bytes written = ReadAndWrite(game, path, first);
-  if (ReadAndWrite(game, first, second) != written) {
-    std::fputs("settings: the written file does not read back as written\n", stderr);
-    std::abort();
-  }
+  fuzz::CheckRoundTrip("settings", "Game.ini", data, size, ReadAndWrite);
 }
 
 std::vector<fuzz::Bytes> EdgeInputs(const std::string&) {
