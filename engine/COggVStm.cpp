@@ -1,5 +1,10 @@
 #include "engine/COggVStm.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
 #include "engine/System.h"
 #include "platform/files.h"
 #include "platform/utf.h"
@@ -26,7 +31,62 @@ int32_t ReadOnce(OggVorbis_File* decoder, int* section, uint8_t* destination, in
       ov_read(decoder, reinterpret_cast<char*>(destination), free_bytes, 0, 2, 1, section));
 }
 
+// The page checksum: CRC-32 with the polynomial 0x04C11DB7, not reflected,
+// starting from 0, over the page with its checksum field taken as 0.
+uint32_t PageChecksum(const uint8_t* page, size_t size) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24;
+      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+      t[i] = r;
+    }
+    return t;
+  }();
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
+    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+  }
+  return crc;
+}
+
+uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+
 }  // namespace
+
+bool PlainOggStream(std::FILE* file) {
+  std::vector<uint8_t> bytes;
+  std::rewind(file);
+  uint8_t chunk[65536];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
+  std::rewind(file);
+
+  constexpr uint8_t kContinued = 1, kBegins = 2, kEnds = 4;
+  const size_t n = bytes.size();
+  uint32_t serial = 0, sequence = 0;
+  bool ended = false;
+  size_t at = 0;
+  while (at < n) {
+    const uint8_t* p = bytes.data() + at;
+    const size_t left = n - at;
+    if (ended || std::memcmp(p, "OggS", std::min<size_t>(left, 4)) != 0) return false;
+    size_t header = 27, body = 0;
+    if (left >= header) header += p[26];
+    for (size_t k = 27; k < std::min(header, left); ++k) body += p[k];
+    // A file cut inside its last page: the pages before the cut still play.
+    if (left < header + body) return at > 0;
+    if (p[4] != 0 || PageChecksum(p, header + body) != Le32(p + 22)) return false;
+    const uint8_t flags = p[5];
+    const bool first = at == 0;
+    if (first != ((flags & kBegins) != 0) || (first && (flags & kContinued))) return false;
+    if (first) serial = Le32(p + 14);
+    if (Le32(p + 14) != serial || Le32(p + 18) != sequence++) return false;
+    ended = (flags & kEnds) != 0;
+    at += header + body;
+  }
+  return n > 0;
+}
 
 void MarkAllOggSlotsClosed() {
   for (OggSlot& s : OggSlots) {
@@ -77,7 +137,7 @@ bool COggVStm::OpenTrack(const std::u16string& path, int32_t track) {
     return false;
   }
   s.open = 1;
-  if (ov_open(s.file, &s.decoder, nullptr, 0) != 0) {
+  if (!PlainOggStream(s.file) || ov_open(s.file, &s.decoder, nullptr, 0) != 0) {
     std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
     std::fclose(s.file);  // a failed open leaves the file to us
     s.file = nullptr;

@@ -67,7 +67,7 @@ bool CXa2::LoadOggSe(const std::u16string& path, int32_t n) {
   std::FILE* file = plat::OpenForReading(path);
   if (!file) return false;
   OggVorbis_File decoder;
-  if (ov_open(file, &decoder, nullptr, 0) != 0) {
+  if (!PlainOggStream(file) || ov_open(file, &decoder, nullptr, 0) != 0) {
     std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
     std::fclose(file);  // a failed open leaves the file to us
     return false;

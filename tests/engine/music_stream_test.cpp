@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <thread>
 
@@ -136,6 +137,73 @@ TEST_F(MusicStream, ALoopLengthOfZeroLoopsAtTheEndOfTheStream) {
   const Bytes held = buffer;
   stream.ReadLooped(kBuffer, 3, buffer.data());
   EXPECT_EQ(buffer, held);
+}
+
+// Where each page of a well-formed Ogg file ends.
+static std::vector<size_t> PageEnds(const Bytes& b) {
+  std::vector<size_t> ends;
+  for (size_t at = 0; at + 27 <= b.size();) {
+    size_t end = at + 27 + b[at + 26];
+    for (size_t k = at + 27; k < at + 27 + b[at + 26]; ++k) end += b[k];
+    ends.push_back(end);
+    at = end;
+  }
+  return ends;
+}
+
+static bool Plain(const Bytes& b) {
+  std::FILE* f = fmemopen(const_cast<uint8_t*>(b.data()), b.size(), "rb");
+  if (!f) return false;
+  const bool plain = PlainOggStream(f);
+  const long at = std::ftell(f);
+  std::fclose(f);
+  EXPECT_EQ(at, 0);
+  return plain;
+}
+
+TEST_F(MusicStream, OnlyOnePlainOggStreamIsHandedToTheDecoder) {
+  const Bytes& good = EncodedNoise(kSecond / 2, 1);
+  const Bytes& other = EncodedNoise(kSecond / 2, 2);
+  const std::vector<size_t> ends = PageEnds(good), other_ends = PageEnds(other);
+  ASSERT_GE(ends.size(), 4u);
+  ASSERT_EQ(ends.back(), good.size());
+  EXPECT_TRUE(Plain(good));
+  EXPECT_TRUE(Plain(Slice(good, 0, ends[2])));      // cut at a page's end, with no end mark
+  EXPECT_TRUE(Plain(Slice(good, 0, ends[2] - 1)));  // or inside a page: what comes before plays
+  EXPECT_TRUE(Plain(Slice(good, 0, ends[2] + 3)));
+
+  auto with = [&](size_t at, const Bytes& inserted) {
+    Bytes b = good;
+    b.insert(b.begin() + static_cast<long>(at), inserted.begin(), inserted.end());
+    return b;
+  };
+  Bytes flipped = good;
+  flipped[ends[2] + 40] ^= 0x10;
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } refused[] = {
+      {"empty", {}},
+      {"cut inside the first page", Slice(good, 0, ends[0] - 1)},
+      {"no page after the last", [&] {
+         Bytes b = Slice(good, 0, ends[2]);
+         b.insert(b.end(), {'x', 'y', 'z'});
+         return b;
+       }()},
+      {"a byte between pages", with(ends[1], {0})},
+      {"a page repeated", with(ends[2], Slice(good, ends[1], ends[2] - ends[1]))},
+      {"a page of another stream", with(ends[2], Slice(other, other_ends[1], other_ends[2] - other_ends[1]))},
+      {"a page after the end", with(good.size(), Slice(good, 0, ends[0]))},
+      {"a damaged page", flipped},
+  };
+  for (const auto& r : refused) EXPECT_FALSE(Plain(r.bytes)) << r.what;
+
+  dir.Write("mixed.ogg", refused[5].bytes);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(COggVStm(&sys).OpenTrack(dir.folder() + u"mixed.ogg", 2));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Input does not appear to be an Ogg bitstream.\n"),
+            std::string::npos);
+  EXPECT_EQ(OggSlots[2].open, 0);
 }
 
 TEST_F(MusicStream, OpeningFailsForMissingAndBrokenFilesAndClosesThem) {
