@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,8 +41,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
   const std::string cwd = options.cwd.string();
   const std::string err = options.stderr_file.string();
 
+  const pid_t parent = getpid();
   pid_ = fork();
   if (pid_ != 0) return;
+  // The child ends with the test, even when the test is killed.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(125);
   if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
   for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
   if (!err.empty()) {
