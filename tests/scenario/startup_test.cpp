@@ -79,4 +79,41 @@ TEST(Scenario, PictureThatFailsWhileTheTitleLoadsEndsTheProgramAfterItsBoxes) {
   }
 }
 
+TEST(Scenario, DamagedSoundFileEndsTheStartNamingTheFile) {
+  struct Damage {
+    const char* file;
+    size_t keep;  // bytes of the file kept; none: text instead
+    const char* why;
+  };
+  const Damage cases[] = {
+      {"se_001.ogg", 0, "Input does not appear to be an Ogg bitstream. (no Vorbis data)"},
+      {"bgm_003.ogg", 200, "Input does not appear to be an Ogg bitstream. ("},
+  };
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.file);
+    scenario::Options options;
+    options.sound = true;
+    options.prepare = [&](const fs::path& folder) {
+      const fs::path sound = folder / "data" / "ogg" / d.file;
+      if (d.keep) {
+        fs::resize_file(sound, d.keep);
+      } else {
+        std::ofstream(sound, std::ios::binary | std::ios::trunc) << "not a sound";
+      }
+    };
+    testing::internal::CaptureStderr();
+    std::string err;
+    {
+      scenario::Game game(options);
+      err = testing::internal::GetCapturedStderr();
+      EXPECT_FALSE(game.started());
+      ASSERT_EQ(game.boxes().size(), 1u);
+      EXPECT_EQ(game.boxes()[0].text, u"ゲームの初期化に失敗しました。");
+      EXPECT_EQ(game.exit_code(), 0);
+      EXPECT_NE(err.find((game.folder() / "data" / "ogg" / d.file).string() + ": " + d.why), std::string::npos)
+          << err;
+    }
+  }
+}
+
 }  // namespace
