@@ -68,6 +68,8 @@ class SpriteDevice {
 
   int swap_interval() const { return swap_interval_; }
   int draw_calls() const { return draw_calls_; }  // in the last frame
+  // Frames shown since the program started, across device restarts (tests).
+  uint64_t frames_shown() const { return frames_shown_; }
 
   // Tests: keep a copy of every frame's canvas (RGB bytes, rows top first)
   // as it was just before it was shown.
@@ -87,6 +89,7 @@ class SpriteDevice {
   bool robust_ = false;
   DeviceLoss lost_ = DeviceLoss::None;
   int draw_calls_ = 0;
+  uint64_t frames_shown_ = 0;
   // What is bound, so that unchanged state is not set again.
   uint32_t bound_texture_ = 0;
   int bound_state_ = -1;
