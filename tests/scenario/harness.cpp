@@ -95,6 +95,7 @@ Game::Game(Options options) {
   } else if (!options.copy_settings) {
     dir_.Write("Game.ini", DefaultSettings(options.sound));
   }
+  if (options.prepare) options.prepare(dir_.path());
   setenv("ALSOFT_DRIVERS", "null", 1);
 
   ResetProgramStatics();
