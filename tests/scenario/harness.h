@@ -58,8 +58,9 @@ class Game {
   // The player has finished its step (a diagonal one to its last pace).
   bool PlayerAtRest();
 
-  // Writes the last presented frame as an RGB PNG; false when none was presented.
-  bool SaveFrame(const std::filesystem::path& png) const;
+  // Runs one more frame and writes it, as presented, as an RGB PNG; false when
+  // the program ended or no frame was presented.
+  bool SaveFrame(const std::filesystem::path& png);
   // Closes the window as the player would and runs the quit path.
   int Quit();
 
