@@ -132,7 +132,9 @@ TEST_F(FrameLoop, DeviceLostWhileAFrameIsShownIsRecreatedWithinThatFrame) {
 
   // The game goes on, drawn on the new device, with no further box.
   const int32_t x = PlayerX();
+  gr.Device().CaptureFrames(true);
   ASSERT_TRUE(game_.Hold(plat::kKeyLeft, 3));
+  gr.Device().CaptureFrames(false);
   EXPECT_LT(PlayerX(), x);
   EXPECT_EQ(Shown(), shown + 4);
   EXPECT_EQ(game_.boxes().size(), 1u);
