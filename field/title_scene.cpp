@@ -7,6 +7,7 @@
 #include "engine/CReSur.h"
 #include "engine/CXa2.h"
 #include "engine/CXi.h"
+#include "engine/Shell.h"
 #include "engine/System.h"
 #include "field/CMenuIcDX.h"
 #include "field/CObjectIcDX.h"
@@ -88,6 +89,8 @@ int32_t TitleSceneStep() {
   Game& game = *GameInstance;
   if (!CReSur(&game).LoadTextures(0)) {
     plat::ShowMessageBox(u"失敗しました。4", u"Error");
+    // Trying again would box again every frame with no way out: the program ends.
+    EndProgramAfterFailedLoad();
     return 1;
   }
   game.gr->ClearSpriteQueue();

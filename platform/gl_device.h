@@ -69,10 +69,11 @@ class SpriteDevice {
   int swap_interval() const { return swap_interval_; }
   int draw_calls() const { return draw_calls_; }  // in the last frame
 
-  // Tests: keep a copy of every frame's canvas (RGB bytes, rows top first)
-  // as it was just before it was shown.
+  // Tests: keep a copy of every frame's canvas as it was just before it was
+  // shown. The copy stays on the GPU; LastFrame reads it back (RGB bytes,
+  // rows top first) only when asked, once per frame.
   void CaptureFrames(bool on) { capture_ = on; }
-  bool LastFrame(std::vector<uint8_t>& rgb, int& width, int& height) const;
+  bool LastFrame(std::vector<uint8_t>& rgb, int& width, int& height);
 
  private:
   void* window_ = nullptr;
@@ -91,9 +92,13 @@ class SpriteDevice {
   uint32_t bound_texture_ = 0;
   int bound_state_ = -1;
   float bound_factor_[4] = {-1, -1, -1, -1};
+  void KeepFrame();
   bool capture_ = false;
-  std::vector<uint8_t> frame_;
-  int frame_width_ = 0, frame_height_ = 0;
+  uint32_t kept_framebuffer_ = 0;
+  uint32_t kept_renderbuffer_ = 0;
+  int kept_width_ = 0, kept_height_ = 0;
+  bool frame_kept_ = false;
+  std::vector<uint8_t> frame_;  // the kept frame once read back
 };
 
 // Tests: the next loss check of any device reports a hung or reset device once.
