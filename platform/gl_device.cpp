@@ -222,6 +222,10 @@ void SpriteDevice::Stop() {
     glDeleteBuffers(1, &vertex_buffer_);
     glDeleteVertexArrays(1, &vertex_array_);
     glDeleteProgram(program_);
+    if (kept_framebuffer_) {
+      glDeleteFramebuffers(1, &kept_framebuffer_);
+      glDeleteRenderbuffers(1, &kept_renderbuffer_);
+    }
     SDL_GL_MakeCurrent(Sdl(window_), nullptr);
     SDL_GL_DeleteContext(context_);
   }
@@ -231,6 +235,9 @@ void SpriteDevice::Stop() {
   buffer_bytes_ = 0;
   robust_ = false;
   lost_ = DeviceLoss::None;
+  kept_framebuffer_ = kept_renderbuffer_ = 0;
+  kept_width_ = kept_height_ = 0;
+  frame_kept_ = false;
   frame_.clear();
 }
 
@@ -325,28 +332,13 @@ void SpriteDevice::DrawQuads(uint32_t texture, BlendState state, const float fac
 
 DeviceLoss SpriteDevice::EndFrame(int swap_interval) {
   if (!context_) return DeviceLoss::None;
-  if (capture_) {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
-    const ViewportRect v = FitCanvas(w, h);
-    frame_width_ = v.width;
-    frame_height_ = v.height;
-    std::vector<uint8_t> rows(static_cast<size_t>(v.width) * static_cast<size_t>(v.height) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(v.x, v.y, v.width, v.height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    // GL rows run bottom first; the copy keeps the canvas's own order.
-    frame_.resize(rows.size());
-    const size_t stride = static_cast<size_t>(v.width) * 3;
-    for (int y = 0; y < v.height; ++y) {
-      std::memcpy(frame_.data() + static_cast<size_t>(y) * stride,
-                  rows.data() + static_cast<size_t>(v.height - 1 - y) * stride, stride);
-    }
-  }
+  if (capture_) KeepFrame();
   if (swap_interval != swap_interval_) {
     SDL_GL_SetSwapInterval(swap_interval);  // may be refused; the frame is shown anyway
     swap_interval_ = swap_interval;
   }
   SDL_GL_SwapWindow(Sdl(window_));
+  ++frames_shown_;
   return CheckLoss();
 }
 
@@ -374,11 +366,52 @@ void SpriteDevice::WaitIdle() {
   if (context_) glFinish();
 }
 
-bool SpriteDevice::LastFrame(std::vector<uint8_t>& rgb, int& width, int& height) const {
-  if (frame_.empty()) return false;
+void SpriteDevice::KeepFrame() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
+  const ViewportRect v = FitCanvas(w, h);
+  if (v.width <= 0 || v.height <= 0) return;
+  if (!kept_framebuffer_) {
+    glGenFramebuffers(1, &kept_framebuffer_);
+    glGenRenderbuffers(1, &kept_renderbuffer_);
+  }
+  if (v.width != kept_width_ || v.height != kept_height_) {
+    glBindRenderbuffer(GL_RENDERBUFFER, kept_renderbuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, v.width, v.height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept_framebuffer_);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, kept_renderbuffer_);
+    kept_width_ = v.width;
+    kept_height_ = v.height;
+  }
+  // A copy on the GPU only: the pixels come back to memory when a test asks.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept_framebuffer_);
+  glBlitFramebuffer(v.x, v.y, v.x + v.width, v.y + v.height, 0, 0, v.width, v.height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  frame_kept_ = true;
+  frame_.clear();
+}
+
+bool SpriteDevice::LastFrame(std::vector<uint8_t>& rgb, int& width, int& height) {
+  if (!context_ || !frame_kept_) return false;
+  if (frame_.empty()) {
+    const size_t stride = static_cast<size_t>(kept_width_) * 3;
+    std::vector<uint8_t> rows(stride * static_cast<size_t>(kept_height_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kept_width_, kept_height_, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom first; the copy keeps the canvas's own order.
+    frame_.resize(rows.size());
+    for (int y = 0; y < kept_height_; ++y) {
+      std::memcpy(frame_.data() + static_cast<size_t>(y) * stride,
+                  rows.data() + static_cast<size_t>(kept_height_ - 1 - y) * stride, stride);
+    }
+  }
   rgb = frame_;
-  width = frame_width_;
-  height = frame_height_;
+  width = kept_width_;
+  height = kept_height_;
   return true;
 }
 

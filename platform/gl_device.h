@@ -68,11 +68,14 @@ class SpriteDevice {
 
   int swap_interval() const { return swap_interval_; }
   int draw_calls() const { return draw_calls_; }  // in the last frame
+  // Frames shown since the program started, across device restarts (tests).
+  uint64_t frames_shown() const { return frames_shown_; }
 
-  // Tests: keep a copy of every frame's canvas (RGB bytes, rows top first)
-  // as it was just before it was shown.
+  // Tests: keep a copy of every frame's canvas as it was just before it was
+  // shown. The copy stays on the GPU; LastFrame reads it back (RGB bytes,
+  // rows top first) only when asked, once per frame.
   void CaptureFrames(bool on) { capture_ = on; }
-  bool LastFrame(std::vector<uint8_t>& rgb, int& width, int& height) const;
+  bool LastFrame(std::vector<uint8_t>& rgb, int& width, int& height);
 
  private:
   void* window_ = nullptr;
@@ -87,13 +90,18 @@ class SpriteDevice {
   bool robust_ = false;
   DeviceLoss lost_ = DeviceLoss::None;
   int draw_calls_ = 0;
+  uint64_t frames_shown_ = 0;
   // What is bound, so that unchanged state is not set again.
   uint32_t bound_texture_ = 0;
   int bound_state_ = -1;
   float bound_factor_[4] = {-1, -1, -1, -1};
+  void KeepFrame();
   bool capture_ = false;
-  std::vector<uint8_t> frame_;
-  int frame_width_ = 0, frame_height_ = 0;
+  uint32_t kept_framebuffer_ = 0;
+  uint32_t kept_renderbuffer_ = 0;
+  int kept_width_ = 0, kept_height_ = 0;
+  bool frame_kept_ = false;
+  std::vector<uint8_t> frame_;  // the kept frame once read back
 };
 
 // Tests: the next loss check of any device reports a hung or reset device once.

@@ -92,6 +92,7 @@ Game::Game(Options options) {
   } else if (!options.copy_settings) {
     dir_.Write("Game.ini", DefaultSettings(options.sound));
   }
+  if (options.prepare) options.prepare(dir_.path());
   setenv("ALSOFT_DRIVERS", "null", 1);
 
   ResetProgramStatics();
@@ -111,7 +112,6 @@ Game::Game(Options options) {
   if (started_) {
     System& s = *shell_->game()->sys;
     s.WaitMode = 3;  // no frame waits: frames run as fast as they can
-    shell_->game()->gr->Device().CaptureFrames(true);
   }
 }
 
@@ -181,10 +181,16 @@ bool Game::PlayerAtRest() {
   return p.StepProgress >= 48 && (p.PacedMode != 1 || p.PaceIndex >= 65);
 }
 
-bool Game::SaveFrame(const fs::path& path) const {
+bool Game::SaveFrame(const fs::path& path) {
+  // Frames are kept only on demand: keeping one makes the GPU finish drawing
+  // it, which costs several times the game's own frame.
+  plat::SpriteDevice& device = shell_->game()->gr->Device();
+  device.CaptureFrames(true);
+  const bool presented = shell_->Frame();
+  device.CaptureFrames(false);
   std::vector<uint8_t> rgb;
   int w = 0, h = 0;
-  if (!shell_->game()->gr->Device().LastFrame(rgb, w, h)) return false;
+  if (!presented || !device.LastFrame(rgb, w, h)) return false;
   return testing_support::WriteRgbPng(path, rgb, w, h);
 }
 
