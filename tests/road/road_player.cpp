@@ -1,0 +1,1100 @@
+#include "tests/road/road_player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <sstream>
+
+#include "battle/CBattleMenu.h"
+#include "engine/System.h"
+#include "field/event_catalogue.h"
+#include "field/field_menu.h"
+#include "platform/input.h"
+#include "world/map_cells.h"
+
+namespace road {
+
+namespace {
+
+constexpr int kKeys[] = {plat::kKeyUp, plat::kKeyDown, plat::kKeyLeft, plat::kKeyRight};
+constexpr int32_t kDx[] = {0, 0, -1, 1};
+constexpr int32_t kDy[] = {-1, 1, 0, 0};
+const char* const kDirNames[] = {"up", "down", "left", "right"};
+
+constexpr int32_t kFieldScene = 4;
+constexpr int32_t kBattleScene = 3;
+constexpr int32_t kTitleScene = 1;
+
+// Magic kinds and ids the battle policy looks for.
+constexpr int32_t kLifeLeaf = 15;
+constexpr int32_t kPotion = 1;
+constexpr int32_t kHiPotion = 2;
+constexpr int32_t kEther = 3;
+
+bool SolidPage(const FieldObject& o) { return o.Pages[0].Interaction < 1; }
+
+}  // namespace
+
+Player::Player(scenario::Game& game) : game_(game), verbose_(std::getenv("ZELK_ROAD_VERBOSE") != nullptr) {}
+
+// --- frames and keys ---------------------------------------------------------
+
+bool Player::Frame() {
+  ++frames_;
+  return game_.Frames(1);
+}
+
+bool Player::Frames(int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!Frame()) return false;
+  }
+  return true;
+}
+
+void Player::Hold(int key, bool held) {
+  auto it = std::find(held_.begin(), held_.end(), key);
+  if (held && it == held_.end()) held_.push_back(key);
+  if (!held && it != held_.end()) held_.erase(it);
+  plat::SetScriptedKey(key, held);
+}
+
+void Player::ReleaseAll() {
+  for (int key : held_) plat::SetScriptedKey(key, false);
+  held_.clear();
+}
+
+bool Player::Tap(int key, int after) {
+  plat::TapScriptedKey(key);
+  return Frames(1 + after);
+}
+
+bool Player::WaitFor(const std::function<bool()>& done, int limit, const std::string& what) {
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    if (!Frame()) return Fail(what + ": the program ended");
+  }
+  if (done()) return true;
+  return Fail(what + ": not within " + std::to_string(limit) + " frames");
+}
+
+std::string Player::Where() {
+  MapSceneEntity& w = world();
+  const MenuState& m = w.MenuState;
+  std::ostringstream s;
+  s << "frame " << frames_ << ", scene " << Scene() << ", map " << Map() << " cell (" << Here().x << ", " << Here().y
+    << "), fade " << w.Map.ScreenFade.FadeLevel << ", input " << w.BattleWords.PlayerInputEnabled << ", windows talk "
+    << m.TalkWindowState << " main " << m.MainWindowState << " pick " << m.PickWindowState << " page "
+    << m.PageWindowState << " target " << m.TargetWindowState << " action " << m.ActionWindowState << " shop "
+    << m.ShopWindowState << "/" << m.ShopQuantityWindowState << "/" << m.ShopListWindowState << "/"
+    << m.ShopConfirmWindowState << " focus " << w.Map.Scene.ShopFocus << " amount " << m.AmountCursor
+    << ", faced " << w.DataTables.MessageState.FacedObject << ", talk entry "
+    << w.DataTables.MessageState.TalkEntry;
+  if (Scene() == kBattleScene) {
+    const BattleControl& c = battle().Control;
+    s << ", battle: troop " << w.BattleWords.TroopId << " member " << c.CommandMember << " round running "
+      << w.Map.Scene.BattleRoundRunning << " over " << c.BattleOverCounter;
+  }
+  s << ", party";
+  for (int32_t i = 0; i < kPartySlots; ++i) {
+    const CharacterRecord& c = Member(i);
+    s << " " << MemberId(i) << ":L" << c.Level << " " << c.Hp << "/" << c.MaxHp << (Present(i) ? "" : " absent");
+  }
+  s << ", gold " << w.Map.Scene.Gold;
+  return s.str();
+}
+
+bool Player::KeepFrame(const std::string& path) {
+  ReleaseAll();
+  ++frames_;
+  if (!game_.SaveFrame(path)) return Fail("could not keep the frame " + path);
+  return true;
+}
+
+bool Player::Fail(const std::string& what) {
+  ReleaseAll();
+  ADD_FAILURE() << what << "\n  where: " << Where();
+  return false;
+}
+
+// --- the field -----------------------------------------------------------------
+
+Cell Player::Here() {
+  const FieldObject& p = world().FieldObjects[0];
+  return {p.MapX / kCellPixels, p.MapY / kCellPixels};
+}
+
+Cell Player::ObjectCell(int32_t object) {
+  const FieldObject& o = world().FieldObjects[object];
+  return {o.MapX / kCellPixels, o.MapY / kCellPixels};
+}
+
+bool Player::FieldReady() {
+  MapSceneEntity& w = world();
+  return Scene() == kFieldScene && w.Map.ScreenFade.FadeLevel == 0 && AtRest() &&
+         w.BattleWords.PlayerInputEnabled == 1 && w.BattleWords.DoorCounter == 0 &&
+         w.Map.Scene.MapAmbienceRequest == 0 && w.MenuState.TalkWindowState == 0 &&
+         w.MenuState.MainWindowState == 0 && w.Map.Scene.ShopOpen == 0;
+}
+
+bool Player::WaitFieldReady(const std::string& what, int limit) {
+  ReleaseAll();
+  return WaitFor([&] { return FieldReady(); }, limit, what);
+}
+
+// Whether the player may stand with its left cell on (x, y): the player's
+// body covers two cells of a row, and so does every solid object's.
+bool Player::Walkable(const std::vector<Cell>& goals, const std::vector<int32_t>& allow, int32_t x, int32_t y) {
+  const MapGridBlock& g = world().Map.MapGrid;
+  if (MapCollision(g, x, y) == 1 || MapCollision(g, x + 1, y) == 1) return false;
+  const bool goal = std::find(goals.begin(), goals.end(), Cell{x, y}) != goals.end();
+  for (int32_t j = 1; j < kFieldObjectCount; ++j) {
+    const FieldObject& o = world().FieldObjects[j];
+    if (o.NotPlaced) continue;
+    const int32_t cx = o.MapX / kCellPixels, cy = o.MapY / kCellPixels;
+    if (SolidPage(o)) {
+      const bool between = o.MapX % kCellPixels != 0 || o.MapY % kCellPixels != 0;  // a person mid-step
+      const int32_t rows = o.MapY % kCellPixels != 0 ? 1 : 0;
+      if (y >= cy && y <= cy + rows && x >= cx - 1 && x <= cx + 1 + (between ? 1 : 0)) return false;
+    } else if (!goal && x == cx && y == cy &&
+               std::find(allow.begin(), allow.end(), j) == allow.end()) {
+      return false;  // a trigger: a door that is not the goal
+    }
+  }
+  return true;
+}
+
+bool Player::PathStep(const std::vector<Cell>& goals, const std::vector<int32_t>& allow, Direction& step) {
+  const MapGridBlock& g = world().Map.MapGrid;
+  const int32_t w = g.Width, h = g.Height;
+  if (!g.Cells || w <= 0 || h <= 0) return false;
+  std::vector<int8_t> first(static_cast<size_t>(w) * h, -1);
+  std::vector<uint8_t> seen(static_cast<size_t>(w) * h, 0);
+  std::deque<Cell> open;
+  const Cell start = Here();
+  seen[static_cast<size_t>(start.y) * w + start.x] = 1;
+  open.push_back(start);
+  while (!open.empty()) {
+    const Cell c = open.front();
+    open.pop_front();
+    for (int d = 0; d < 4; ++d) {
+      const Cell n{c.x + kDx[d], c.y + kDy[d]};
+      if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h) continue;
+      const size_t i = static_cast<size_t>(n.y) * w + n.x;
+      if (seen[i] || !Walkable(goals, allow, n.x, n.y)) continue;
+      seen[i] = 1;
+      first[i] = c == start ? static_cast<int8_t>(d) : first[static_cast<size_t>(c.y) * w + c.x];
+      if (std::find(goals.begin(), goals.end(), n) != goals.end()) {
+        step = static_cast<Direction>(first[i]);
+        return true;
+      }
+      open.push_back(n);
+    }
+  }
+  return false;
+}
+
+// A battle that began or a talk that a step ran into: fought or closed.
+bool Player::HandleInterruptions(bool& interrupted) {
+  interrupted = false;
+  MapSceneEntity& w = world();
+  if (Scene() == kBattleScene) {
+    interrupted = true;
+    ReleaseAll();
+    if (!FightBattle(plan_)) return false;
+    if (Scene() != kFieldScene) return Fail("the battle did not return to the field");
+    if (!WaitFieldReady("the field after a battle")) return false;
+    return MendParty();
+  }
+  if (Scene() != kFieldScene) return Fail("left the field while walking");
+  if (w.Map.ScreenFade.FadeLevel != 0 || w.BattleWords.PlayerInputEnabled != 1 ||
+      w.FieldBattle.EncounterRequest == 1) {
+    interrupted = true;
+    ReleaseAll();
+    return Frame();
+  }
+  return true;
+}
+
+bool Player::SettleAfterStep() {
+  // The cell counts down the encounter in the first frame at rest.
+  ReleaseAll();
+  if (!Frame()) return Fail("the program ended");
+  for (int guard = 0; guard < 2000; ++guard) {
+    bool interrupted = false;
+    if (!HandleInterruptions(interrupted)) return false;
+    if (!interrupted && FieldReady()) return true;
+    if (!interrupted && !Frame()) return Fail("the program ended");
+  }
+  return Fail("the field did not settle");
+}
+
+bool Player::WalkTo(const std::vector<Cell>& goals, const std::string& what, const std::vector<int32_t>& allow) {
+  const int32_t map = Map();
+  int32_t stuck = 0;
+  Cell last = Here();
+  for (int guard = 0; guard < 40000; ++guard) {
+    if (Map() != map && Scene() == kFieldScene) {
+      ReleaseAll();
+      return true;  // a door took the player
+    }
+    bool interrupted = false;
+    if (!HandleInterruptions(interrupted)) return false;
+    if (interrupted) continue;
+    if (!AtRest()) {
+      if (!Frame()) return Fail(what + ": the program ended");
+      continue;
+    }
+    const Cell here = Here();
+    if (std::find(goals.begin(), goals.end(), here) != goals.end()) {
+      ReleaseAll();
+      return SettleAfterStep();
+    }
+    if (here == last) {
+      if (++stuck > 120) return Fail(what + ": no step for 120 frames");
+    } else {
+      stuck = 0;
+      last = here;
+    }
+    Direction d;
+    if (!PathStep(goals, allow, d)) {
+      // People may stand in the way for a moment.
+      ReleaseAll();
+      if (++stuck > 120) return Fail(what + ": no path");
+      if (!Frame()) return Fail(what + ": the program ended");
+      continue;
+    }
+    for (int k = 0; k < 4; ++k) Hold(kKeys[k], k == d);
+    Hold(plat::kKeyX, true);  // running
+    if (!Frame()) return Fail(what + ": the program ended");
+  }
+  return Fail(what + ": too long on the way");
+}
+
+bool Player::TakeTouchDoor(int32_t object, int32_t next_map) {
+  const std::string what = "the door " + std::to_string(object) + " to map " + std::to_string(next_map);
+  if (!WalkTo({ObjectCell(object)}, what, {object})) return false;
+  if (!WaitFor([&] { return Map() == next_map && FieldReady(); }, 600, what)) return false;
+  return true;
+}
+
+bool Player::TakeTownDoor(int32_t object, int32_t next_map) {
+  const Cell door = ObjectCell(object);
+  const std::string what = "the town door " + std::to_string(object);
+  if (!WalkTo({Cell{door.x, door.y + 1}}, what)) return false;
+  Hold(plat::kKeyUp, true);
+  const bool opened = WaitFor([&] { return world().BattleWords.DoorCounter >= 1; }, 20, what + " opening");
+  ReleaseAll();
+  if (!opened) return false;
+  return WaitFor([&] { return Map() == next_map && FieldReady(); }, 600, what);
+}
+
+bool Player::FaceObject(int32_t object) {
+  const Cell o = ObjectCell(object);
+  struct Stand {
+    Cell cell;
+    Direction facing;
+  };
+  std::vector<Stand> stands;
+  for (int32_t dx = -1; dx <= 1; ++dx) stands.push_back({{o.x + dx, o.y + 1}, kUp});
+  for (int32_t dx = -1; dx <= 1; ++dx) stands.push_back({{o.x + dx, o.y - 1}, kDown});
+  stands.push_back({{o.x - 2, o.y}, kRight});
+  stands.push_back({{o.x + 2, o.y}, kLeft});
+  std::vector<Cell> goals;
+  for (const Stand& s : stands) {
+    if (Walkable({}, {}, s.cell.x, s.cell.y)) goals.push_back(s.cell);
+  }
+  const std::string what = "next to object " + std::to_string(object);
+  for (int attempt = 0; attempt < 3 && !goals.empty(); ++attempt) {
+    if (!WalkTo(goals, what)) return false;
+    const Cell here = Here();
+    Direction facing = kUp;
+    for (const Stand& s : stands) {
+      if (s.cell == here) facing = s.facing;
+    }
+    Hold(kKeys[facing], true);
+    if (!Frames(2)) return Fail(what);
+    ReleaseAll();
+    if (!Frame()) return Fail(what);
+    const MessageState& msg = world().DataTables.MessageState;
+    if (msg.FacedObject == object && world().Map.Scene.PlayerBlocked == 1 && Here() == here) return true;
+    goals.erase(std::remove(goals.begin(), goals.end(), here), goals.end());
+  }
+  return Fail("could not face object " + std::to_string(object) + " (" + kDirNames[0] + "..)");
+}
+
+bool Player::PlayTalk(const std::function<bool()>& done, int32_t answer, int limit) {
+  MapSceneEntity& w = world();
+  const MessageState& msg = w.DataTables.MessageState;
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    const MenuState& m = w.MenuState;
+    const bool choosing = m.PickWindowState == kWindowActive && w.Map.Scene.ChoiceRequested;
+    bool ok = true;
+    if (choosing && m.PartyCursor != answer) {
+      ok = Tap(plat::kKeyDown);
+    } else if (msg.PageFinished == 1 && m.TalkWindowState == kWindowActive) {
+      ok = Tap(plat::kKeyZ);
+    } else {
+      ok = Frame();
+    }
+    if (!ok) return Fail("the program ended in a talk");
+  }
+  if (done()) return true;
+  return Fail("a talk did not come to its end");
+}
+
+bool Player::Talk(const std::function<bool()>& done, int32_t answer, int limit) {
+  if (!Tap(plat::kKeyZ)) return Fail("the program ended");
+  return PlayTalk(done, answer, limit);
+}
+
+bool Player::Roam(const std::function<bool()>& done, const std::string& what, int max_battles) {
+  const size_t start = battles_.size();
+  const Cell home = Here();
+  // Two cells a few steps apart on the row or the column of the start.
+  std::vector<Cell> ends;
+  for (int32_t d = 4; d >= 1 && ends.size() < 2; --d) {
+    for (const Cell c : {Cell{home.x - d, home.y}, Cell{home.x + d, home.y}, Cell{home.x, home.y - d},
+                         Cell{home.x, home.y + d}}) {
+      if (ends.size() < 2 && Walkable({}, {}, c.x, c.y)) ends.push_back(c);
+    }
+  }
+  if (ends.size() < 2) return Fail(what + ": no room to walk around");
+  for (int leg = 0; !done(); ++leg) {
+    if (static_cast<int>(battles_.size() - start) >= max_battles) return Fail(what + ": not done after the battles");
+    if (!WalkTo({ends[leg % 2]}, what)) return false;
+  }
+  return WalkTo({home}, what);
+}
+
+// --- shops ---------------------------------------------------------------------------
+
+bool Player::Buy(int32_t item, int32_t times, bool ten) {
+  MapSceneEntity& w = world();
+  MenuState& m = w.MenuState;
+  SceneWords& s = w.Map.Scene;
+  int32_t row = -1;
+  for (int32_t i = 0; i < s.ShopGoodsCount; ++i) {
+    if (s.ShopGoods[i] == item) row = i;
+  }
+  if (row < 0) return Fail("the shop does not sell item " + std::to_string(item));
+  const std::string what = "buying item " + std::to_string(item);
+  // The main window takes a press only while it is active (not just after one).
+  auto press = [&](int key) {
+    return WaitFor([&] { return m.ShopWindowState == kWindowActive; }, 60, what) && Tap(key);
+  };
+  auto wait = [&](const std::function<bool()>& done) { return WaitFor(done, 60, what); };
+  for (int32_t n = 0; n < times; ++n) {
+    if (m.ShopListWindowState == kWindowActive && m.AmountCursor != (ten ? 1 : 0)) {
+      // Back to the quantity window for the other amount.
+      if (!press(plat::kKeyX) ||
+          !wait([&] { return m.ShopListWindowState == 0 && m.ShopQuantityWindowState == kWindowActive; })) {
+        return false;
+      }
+    }
+    if (m.ShopQuantityWindowState != kWindowActive && m.ShopListWindowState != kWindowActive) {
+      if (!press(plat::kKeyZ) || !wait([&] { return m.ShopQuantityWindowState == kWindowActive; })) return false;
+    }
+    if (m.ShopQuantityWindowState == kWindowActive && m.ShopListWindowState != kWindowActive) {
+      while (m.AmountCursor != (ten ? 1 : 0)) {
+        if (!Tap(plat::kKeyRight, 2)) return false;
+      }
+      if (!press(plat::kKeyZ) || !wait([&] { return m.ShopListWindowState == kWindowActive; })) return false;
+    }
+    if (!MoveFieldCursor(m.ListRow, row, plat::kKeyUp, plat::kKeyDown)) return Fail(what);
+    const int32_t gold = s.Gold;
+    if (!press(plat::kKeyZ) || !wait([&] { return m.ShopConfirmWindowState == kWindowActive; })) return false;
+    if (!Tap(plat::kKeyRight, 2)) return false;
+    if (m.ColumnCursor != 1) return Fail(what + ": the purchase is refused");
+    if (!Tap(plat::kKeyZ)) return false;
+    if (!wait([&] { return m.ShopConfirmWindowState == 0 && s.Gold < gold; })) return false;
+    if (!wait([&] { return m.ShopListWindowState == kWindowActive; })) return false;
+  }
+  return true;
+}
+
+bool Player::LeaveShop() {
+  MapSceneEntity& w = world();
+  MenuState& m = w.MenuState;
+  auto close = [&](int32_t& state, const std::string& what) {
+    if (state == 0) return true;
+    if (!WaitFor([&] { return state == kWindowActive && m.ShopWindowState == kWindowActive; }, 60, what)) return false;
+    if (!Tap(plat::kKeyX)) return false;
+    return WaitFor([&] { return state == 0 && m.ShopWindowState == kWindowActive; }, 60, what);
+  };
+  if (!close(m.ShopListWindowState, "closing the shop's list")) return false;
+  if (!close(m.ShopQuantityWindowState, "closing the shop's quantity window")) return false;
+  if (!WaitFor([&] { return m.ShopWindowState == kWindowActive; }, 60, "the shop's main window")) return false;
+  if (!Tap(plat::kKeyX)) return false;
+  const MessageState& msg = w.DataTables.MessageState;
+  return PlayTalk([&] {
+    return msg.TalkEntry == events::kShopFarewell && m.TalkWindowState == 0 && w.Map.Scene.ShopOpen == 0;
+  });
+}
+
+// --- the field menu ----------------------------------------------------------------
+
+bool Player::MoveFieldCursor(int32_t& cursor, int32_t target, int key_less, int key_more, int limit) {
+  for (int i = 0; i < limit && cursor != target; ++i) {
+    if (!Tap(cursor > target ? key_less : key_more, 1)) return false;
+  }
+  return cursor == target;
+}
+
+// Moves a list cursor of rows of `per_row` cells until cell() is `wanted`:
+// up and down change the row (scrolling the list at its edges), left and
+// right the column.
+bool Player::MoveToCell(int32_t, int32_t per_row, int32_t wanted, const std::function<int32_t()>& cell) {
+  for (int i = 0; i < 200; ++i) {
+    const int32_t now = cell();
+    if (now == wanted) return true;
+    int key = plat::kKeyDown;
+    if (now / per_row > wanted / per_row) key = plat::kKeyUp;
+    if (now / per_row == wanted / per_row) key = now > wanted ? plat::kKeyLeft : plat::kKeyRight;
+    if (!Tap(key, 1)) return false;
+  }
+  return cell() == wanted;
+}
+
+bool Player::OpenMenu() {
+  if (!WaitFieldReady("the field before the menu")) return false;
+  MenuState& m = world().MenuState;
+  if (!Tap(plat::kKeyA)) return false;
+  return WaitFor([&] { return m.MainWindowState == kWindowActive; }, 60, "opening the field menu");
+}
+
+bool Player::CloseMenu() {
+  MenuState& m = world().MenuState;
+  for (int i = 0; i < 8 && m.MainWindowState != 0; ++i) {
+    if (m.TargetWindowState == kWindowActive || m.ActionWindowState == kWindowActive ||
+        m.PageWindowState == kWindowActive || m.PickWindowState == kWindowActive ||
+        m.MainWindowState == kWindowActive) {
+      if (!Tap(plat::kKeyX)) return false;
+    }
+    if (!WaitFor([&] {
+          auto settled = [](int32_t s) { return s == 0 || s == kWindowActive; };
+          return settled(m.TargetWindowState) && settled(m.ActionWindowState) && settled(m.PageWindowState) &&
+                 settled(m.PickWindowState) && settled(m.MainWindowState);
+        },
+                 60, "closing the field menu")) {
+      return false;
+    }
+  }
+  if (m.MainWindowState != 0) return Fail("the field menu stays open");
+  return WaitFieldReady("the field after the menu");
+}
+
+bool Player::ChooseCommand(int32_t command) {
+  MenuState& m = world().MenuState;
+  if (!MoveFieldCursor(m.CommandCursor, command, plat::kKeyUp, plat::kKeyDown)) {
+    return Fail("the menu cursor does not reach command " + std::to_string(command));
+  }
+  if (!Tap(plat::kKeyZ)) return false;
+  const bool pick = command == kCommandSkills || command == kCommandEquipment || command == kCommandOrder ||
+                    command == kCommandRow || command == kCommandReturnToTitle;
+  if (pick) return WaitFor([&] { return m.PickWindowState == kWindowActive; }, 60, "the member pick");
+  return WaitFor([&] { return m.PageWindowState == kWindowActive; }, 60, "the command page");
+}
+
+bool Player::PickMember(int32_t slot, bool confirm) {
+  MenuState& m = world().MenuState;
+  if (!MoveFieldCursor(m.PartyCursor, slot, plat::kKeyUp, plat::kKeyDown)) {
+    return Fail("the member pick does not reach slot " + std::to_string(slot));
+  }
+  if (!confirm) return true;
+  return Tap(plat::kKeyZ, 2);
+}
+
+bool Player::Equip(int32_t member, int32_t slot_word, int32_t item) {
+  MenuState& m = world().MenuState;
+  const std::string what = "equipping item " + std::to_string(item);
+  if (!OpenMenu() || !ChooseCommand(kCommandEquipment) || !PickMember(member)) return false;
+  if (!WaitFor([&] { return m.PageWindowState == kWindowActive; }, 60, what + ": the page")) return false;
+  if (!MoveFieldCursor(m.PageRow, slot_word, plat::kKeyUp, plat::kKeyDown)) return Fail(what + ": the slot");
+  if (!Tap(plat::kKeyZ)) return false;
+  if (!WaitFor([&] { return m.TargetWindowState == kWindowActive; }, 60, what + ": the candidates")) return false;
+  const int32_t entry = InventoryIndex(item);
+  if (entry < 0) return Fail(what + ": not carried");
+  MapSceneEntity& w = world();
+  if (!MoveToCell(0, 3, entry, [&] { return w.Map.Scene.ItemListTop + 3 * m.ListRow + m.ListColumn; })) {
+    return Fail(what + ": the candidate cursor");
+  }
+  if (!Tap(plat::kKeyZ, 2)) return false;
+  if (Member(member).Equipment[slot_word] != item) return Fail(what + ": not equipped");
+  return CloseMenu();
+}
+
+bool Player::EquipBest() {
+  MapSceneEntity& w = world();
+  for (int32_t slot = 0; slot < kPartySlots; ++slot) {
+    if (!Present(slot)) continue;
+    for (int32_t k = 0; k < 5; ++k) {
+      const int32_t current = Member(slot).Equipment[k];
+      int32_t best = 0, best_amount = current > 0 && current < kItemCount ? w.DataTables.ItemRecords[current].Amount : 0;
+      const Inventory& inv = w.DataTables.Inventory;
+      for (int32_t e = 0; e < inv.EntryCount && e < kSavedInventoryEntries; ++e) {
+        const int32_t id = inv.Entries[e].ItemId;
+        if (inv.Quantity[e] <= 0 || id <= 0 || id >= kItemCount) continue;
+        const ItemRecord& r = w.DataTables.ItemRecords[id];
+        if (r.Kind == kItemWeapon + k && r.EquipBan[MemberId(slot)] == 0 && r.Amount > best_amount) {
+          best = id;
+          best_amount = r.Amount;
+        }
+      }
+      if (best && !Equip(slot, k, best)) return false;
+    }
+  }
+  // A look at every member's equipment page: the page shows (and keeps) the
+  // attack and defence of the member's level and gear.
+  MenuState& m = w.MenuState;
+  if (!OpenMenu() || !ChooseCommand(kCommandEquipment)) return false;
+  for (int32_t slot = 0; slot < kPartySlots; ++slot) {
+    if (!Present(slot)) continue;
+    if (!PickMember(slot)) return false;
+    if (!WaitFor([&] { return m.PageWindowState == kWindowActive && m.PageOpenLevel == kOpenLevelFull; }, 60,
+                 "an equipment page")) {
+      return false;
+    }
+    if (!Frame() || !Tap(plat::kKeyX)) return false;
+    if (!WaitFor([&] { return m.PageWindowState == 0 && m.PickWindowState == kWindowActive; }, 60,
+                 "back to the member pick")) {
+      return false;
+    }
+  }
+  return CloseMenu();
+}
+
+bool Player::RestoreMagic(double share) {
+  MapSceneEntity& w = world();
+  const int32_t amount = std::max(1, w.DataTables.ItemRecords[kEther].Amount);
+  for (int32_t slot = 0; slot < kPartySlots; ++slot) {
+    const CharacterRecord& c = Member(slot);
+    const bool casts = KnowsAttackMagic(slot) || Knows(slot, 1) || Knows(slot, 2) || Knows(slot, 3);
+    if (!Present(slot) || c.Hp <= 0 || !casts || c.Mp >= share * c.MaxMp) continue;
+    const int32_t units = std::max(1, (static_cast<int32_t>(share * c.MaxMp) - c.Mp + amount - 1) / amount);
+    if (Quantity(kEther) > 0 && !UseItemInField(kEther, slot, std::min(units, Quantity(kEther)))) return false;
+  }
+  return true;
+}
+
+bool Player::ToggleRow(int32_t member) {
+  const int32_t before = Member(member).BackRow;
+  if (!OpenMenu() || !ChooseCommand(kCommandRow) || !PickMember(member)) return false;
+  if (Member(member).BackRow == before) return Fail("the row did not change");
+  return CloseMenu();
+}
+
+bool Player::CastInField(int32_t caster, int32_t magic, int32_t target) {
+  MapSceneEntity& w = world();
+  MenuState& m = w.MenuState;
+  const std::string what = "casting magic " + std::to_string(magic) + " in the field";
+  const int32_t id = MemberId(caster);
+  int32_t entry = -1;
+  for (int32_t i = 0; i < w.DataTables.LearnedCount[id]; ++i) {
+    if (w.DataTables.LearnedMagicLists[id].Entries[i].MagicId == magic) entry = i;
+  }
+  if (entry < 0) return Fail(what + ": not learned");
+  if (!OpenMenu() || !ChooseCommand(kCommandSkills) || !PickMember(caster)) return false;
+  if (!WaitFor([&] { return m.PageWindowState == kWindowActive; }, 60, what + ": the page")) return false;
+  if (!MoveToCell(0, 3, entry, [&] { return w.Map.Scene.SkillListTop[id] + 3 * m.PageRow + m.ColumnCursor; })) {
+    return Fail(what + ": the skill cursor");
+  }
+  if (!Tap(plat::kKeyZ)) return false;
+  if (!WaitFor([&] { return m.TargetWindowState == kWindowActive; }, 60, what + ": the target window")) return false;
+  if (!MoveFieldCursor(m.ListRow, target, plat::kKeyUp, plat::kKeyDown)) return Fail(what + ": the target");
+  const int32_t mp = Member(caster).Mp;
+  if (!Tap(plat::kKeyZ, 2)) return false;
+  if (Member(caster).Mp >= mp) return Fail(what + ": nothing was cast");
+  return CloseMenu();
+}
+
+bool Player::UseItemInField(int32_t item, int32_t target, int32_t units) {
+  MapSceneEntity& w = world();
+  MenuState& m = w.MenuState;
+  const std::string what = "using item " + std::to_string(item) + " in the field";
+  if (InventoryIndex(item) < 0) return Fail(what + ": not carried");
+  const int32_t count = Quantity(item);
+  if (!OpenMenu() || !ChooseCommand(kCommandItems)) return false;
+  if (!MoveToCell(0, 3, InventoryIndex(item),
+                  [&] { return w.Map.Scene.ItemListTop + 3 * m.PageRow + m.ColumnCursor; })) {
+    return Fail(what + ": the item cursor");
+  }
+  if (!Tap(plat::kKeyZ)) return false;
+  if (!WaitFor([&] { return m.ActionWindowState == kWindowActive; }, 60, what + ": the action window")) return false;
+  if (!Tap(plat::kKeyZ)) return false;
+  if (!WaitFor([&] { return m.TargetWindowState == kWindowActive; }, 60, what + ": the target window")) return false;
+  if (!MoveFieldCursor(m.ListRow, target, plat::kKeyUp, plat::kKeyDown)) return Fail(what + ": the target");
+  // The windows stay open for the next unit.
+  for (int32_t n = 0; n < units && Quantity(item) > 0; ++n) {
+    const int32_t before = Quantity(item);
+    if (!Tap(plat::kKeyZ, 2)) return false;
+    if (Quantity(item) >= before) break;  // it did nothing more
+  }
+  if (Quantity(item) >= count) return Fail(what + ": nothing was used");
+  return CloseMenu();
+}
+
+bool Player::SaveGame(int32_t slot) {
+  MenuState& m = world().MenuState;
+  if (!OpenMenu() || !ChooseCommand(kCommandSave)) return false;
+  if (!MoveFieldCursor(m.PageRow, slot / 2, plat::kKeyUp, plat::kKeyDown) ||
+      !MoveFieldCursor(m.ColumnCursor, slot % 2, plat::kKeyLeft, plat::kKeyRight)) {
+    return Fail("the save cursor");
+  }
+  return Tap(plat::kKeyZ, 2) && CloseMenu();
+}
+
+bool Player::MendParty(double hp_share) {
+  MapSceneEntity& w = world();
+  for (int round = 0; round < 12; ++round) {
+    // The one who needs it most: a fallen member first, then the lowest share.
+    int32_t target = -1;
+    bool down = false;
+    double lowest = hp_share;
+    for (int32_t i = 0; i < kPartySlots; ++i) {
+      if (!Present(i)) continue;
+      const CharacterRecord& c = Member(i);
+      if (c.Hp <= 0) {
+        target = i;
+        down = true;
+        break;
+      }
+      const double share = c.MaxHp > 0 ? static_cast<double>(c.Hp) / c.MaxHp : 1.0;
+      if (share < lowest) {
+        lowest = share;
+        target = i;
+      }
+    }
+    if (target < 0) return true;
+    if (down) {
+      if (Quantity(kLifeLeaf) > 0) {
+        if (!UseItemInField(kLifeLeaf, target)) return false;
+        continue;
+      }
+      return true;  // nothing to revive with; the inn will do
+    }
+    // Heal magic of a member who has nothing better to spend it on, then
+    // potions (as many as it takes), then the magic of the spell-casters.
+    bool used = false;
+    auto cast = [&](bool attackers) {
+      for (int32_t magic : {3, 2, 1}) {
+        for (int32_t i = 0; i < kPartySlots && !used; ++i) {
+          if (!Present(i) || Member(i).Hp <= 0 || !Knows(i, magic) || KnowsAttackMagic(i) != attackers) continue;
+          const MagicRecord& r = w.DataTables.MagicRecords[magic];
+          if (Member(i).Mp < r.MpCost || Member(i).En < r.EnCost) continue;
+          if (!CastInField(i, magic, target)) return false;
+          used = true;
+        }
+      }
+      return true;
+    };
+    if (!cast(false)) return false;
+    for (int32_t item : {kHiPotion, kPotion}) {
+      if (used || Quantity(item) == 0) continue;
+      const CharacterRecord& c = Member(target);
+      const int32_t missing = static_cast<int32_t>(hp_share * c.MaxHp) - c.Hp;
+      const int32_t amount = std::max(1, w.DataTables.ItemRecords[item].Amount);
+      const int32_t units = std::min(Quantity(item), std::max(1, (missing + amount - 1) / amount));
+      if (!UseItemInField(item, target, units)) return false;
+      used = true;
+    }
+    if (!used && !cast(true)) return false;
+    if (!used) return true;
+  }
+  return true;
+}
+
+// --- the party ----------------------------------------------------------------------
+
+int32_t Player::Quantity(int32_t item) {
+  const int32_t e = InventoryIndex(item);
+  return e < 0 ? 0 : world().DataTables.Inventory.Quantity[e];
+}
+
+int32_t Player::InventoryIndex(int32_t item) {
+  const Inventory& inv = world().DataTables.Inventory;
+  for (int32_t i = 0; i < inv.EntryCount && i < kInventoryCapacity; ++i) {
+    if (inv.Entries[i].ItemId == item && inv.Quantity[i] > 0) return i;
+  }
+  return -1;
+}
+
+int32_t Player::LowestLevel() {
+  int32_t level = 1000;
+  for (int32_t i = 0; i < kPartySlots; ++i) {
+    if (Present(i)) level = std::min(level, Member(i).Level);
+  }
+  return level;
+}
+
+bool Player::KnowsAttackMagic(int32_t slot) {
+  const MapSceneEntity& w = world();
+  const int32_t id = MemberId(slot);
+  for (int32_t i = 0; i < w.DataTables.LearnedCount[id]; ++i) {
+    const int32_t m = w.DataTables.LearnedMagicLists[id].Entries[i].MagicId;
+    if (m > 0 && m < kMagicCount && w.DataTables.MagicRecords[m].Kind == kMagicAttack) return true;
+  }
+  return false;
+}
+
+bool Player::Knows(int32_t slot, int32_t magic) {
+  const MapSceneEntity& w = world();
+  const int32_t id = MemberId(slot);
+  for (int32_t i = 0; i < w.DataTables.LearnedCount[id]; ++i) {
+    if (w.DataTables.LearnedMagicLists[id].Entries[i].MagicId == magic) return true;
+  }
+  return false;
+}
+
+// --- battles -------------------------------------------------------------------------
+
+namespace {
+
+struct Choice {
+  int32_t command = kCommandAttack;
+  int32_t magic = 0;
+  int32_t item = 0;
+  bool own_side = false;  // the target is a party member
+  int32_t target = -1;    // the slot to aim at (-1: whatever the mode takes)
+};
+
+const char* const kCommandNames[] = {"attack", "magic", "guard", "item", "row", "escape", "none"};
+
+bool Alive(const EnemyBattler& e) { return !e.Down && !e.Stone && !e.Gone && !e.EmptySlot; }
+
+}  // namespace
+
+bool Player::BattleCommand(int32_t command) {
+  MenuState& m = world().MenuState;
+  const std::string what = "battle command " + std::to_string(command);
+  for (int i = 0; i < 12 && m.PartyCursor != command; ++i) {
+    const int32_t down = (command - m.PartyCursor + 6) % 6;
+    if (!Tap(down <= 3 ? plat::kKeyDown : plat::kKeyUp, 1)) return false;
+  }
+  if (m.PartyCursor != command) return Fail(what + ": the command cursor");
+  if (!Tap(plat::kKeyZ)) return false;
+  return WaitFor([&] { return m.MainWindowState != kMenuCommand; }, 30, what);
+}
+
+bool Player::BattleListEntry(int32_t entry, const std::function<int32_t()>& top) {
+  MenuState& m = world().MenuState;
+  if (!WaitFor([&] { return m.MainWindowState == kMenuList && m.PageWindowState == kWindowActive; }, 60,
+               "the battle list")) {
+    return false;
+  }
+  if (!MoveToCell(0, 3, entry, [&] { return top() + 3 * m.PageRow + m.ColumnCursor; })) {
+    return Fail("the battle list cursor");
+  }
+  return true;
+}
+
+bool Player::BattleTarget(bool own_side, int32_t slot) {
+  MenuState& m = world().MenuState;
+  PartyBattler& me = battle().PartyBattlers[battle().Control.CommandMember];
+  if (!WaitFor([&] { return m.MainWindowState == kMenuTarget; }, 60, "the target cursor")) return false;
+  if (slot < 0) return true;
+  const bool one_enemy = m.ModeCursor == kTargetOneEnemy, one_member = m.ModeCursor == kTargetOneMember;
+  if (!(one_enemy && !own_side) && !(one_member && own_side)) return true;
+  for (int i = 0; i < 8; ++i) {
+    if ((own_side ? me.PartyTarget[0] : me.EnemyTarget[0]) == slot) return true;
+    if (!Tap(plat::kKeyDown, 1)) return false;
+  }
+  return true;  // the cursor's list does not hold it: the mode's choice stands
+}
+
+bool Player::BattleRegisterTarget() {
+  MenuState& m = world().MenuState;
+  const int32_t member = battle().Control.CommandMember;
+  if (!Tap(plat::kKeyZ)) return false;
+  return WaitFor(
+      [&] {
+        return world().Map.Scene.BattleRoundRunning == 1 || battle().Control.CommandMember != member ||
+               m.MainWindowState == kMenuClosed || m.MainWindowState == kMenuOpening;
+      },
+      60, "registering a battle command");
+}
+
+bool Player::ChooseFor(int32_t member, const BattlePlan& plan, int32_t round) {
+  MapSceneEntity& w = world();
+  BattleSceneEntity& b = battle();
+  const PartyBattler& me = b.PartyBattlers[member];
+  const int32_t id = MemberId(member);
+  const MagicRecord* magic_table = w.DataTables.MagicRecords;
+
+  int32_t first_enemy = -1, last_enemy = -1, enemies = 0;
+  for (int32_t j = 0; j < kEnemySlots; ++j) {
+    if (!Alive(b.EnemyBattlers[j])) continue;
+    if (first_enemy < 0) first_enemy = j;
+    last_enemy = j;
+    ++enemies;
+  }
+  int32_t lowest = -1, fallen = -1;
+  double lowest_share = 2.0;
+  for (int32_t i = 0; i < kPartySlots; ++i) {
+    const PartyBattler& p = b.PartyBattlers[i];
+    if (p.Absent || p.Escaped) continue;
+    if (p.Down || p.Hp <= 0) {
+      if (fallen < 0) fallen = i;
+      continue;
+    }
+    const double share = p.MaxHp > 0 ? static_cast<double>(p.Hp) / p.MaxHp : 1.0;
+    if (share < lowest_share) {
+      lowest_share = share;
+      lowest = i;
+    }
+  }
+  auto affordable = [&](int32_t magic) {
+    const MagicRecord& r = magic_table[magic];
+    return me.Mp >= r.MpCost && me.En >= r.EnCost;
+  };
+  auto knows = [&](int32_t magic) { return Knows(member, magic); };
+
+  Choice c;
+  c.command = kCommandAttack;
+  c.target = first_enemy;
+  const double heal_below = plan.boss ? 0.6 : 0.45;
+  int32_t heal = 0;
+  for (int32_t m : {3, 2, 1}) {
+    if (!heal && knows(m) && affordable(m)) heal = m;
+  }
+  // The strongest attack magic the member can pay for, by the damage it
+  // should do (a whole-side spell is halved on each foe).
+  int32_t spell = 0;
+  double spell_damage = 0;
+  const EnemyBattler* aim = first_enemy >= 0 ? &b.EnemyBattlers[first_enemy] : nullptr;
+  for (int32_t i = 0; aim && i < w.DataTables.LearnedCount[id]; ++i) {
+    const int32_t m = w.DataTables.LearnedMagicLists[id].Entries[i].MagicId;
+    if (m <= 0 || m >= kMagicCount) continue;
+    const MagicRecord& r = magic_table[m];
+    if (r.Kind != kMagicAttack || !affordable(m)) continue;
+    // Foes of the sample world are weak to fire and holy light: a player learns that soon.
+    auto on = [&](const EnemyBattler& e, int32_t halvings) {
+      const uint32_t element = AttackAttributeBits(r.Element) & 0xFF;
+      int32_t d = std::max(0, r.MagicPower * me.MagicAttack - e.MagicDefence);
+      if (element & DefenceAttributeBits(e.ImmuneCode)) return 1;
+      if (element & DefenceAttributeBits(e.ResistCode)) ++halvings;
+      if (element & DefenceAttributeBits(e.WeakCode)) d *= 2;
+      return std::max(1, std::min(e.Hp, d >> halvings));
+    };
+    double total = 0;
+    if (r.TargetKind == 9 && enemies > 1) {
+      for (const EnemyBattler& e : b.EnemyBattlers) {
+        if (Alive(e)) total += on(e, 1);
+      }
+    } else {
+      total = on(*aim, 0);
+    }
+    total *= me.MagicHitRate / 100.0;
+    if (total > spell_damage) {
+      spell_damage = total;
+      spell = m;
+    }
+  }
+  // What a normal attack of party slot i should do to an enemy.
+  auto blow_of = [&](const PartyBattler& p, const EnemyBattler& e) {
+    const double d = std::max(1, p.Attack - e.Defence) * (p.BackRow ? 0.5 : 1.0) * p.HitRate / 100.0;
+    return std::min<double>(d, e.Hp);
+  };
+  const double blow = aim ? blow_of(me, *aim) : 0;
+  // Whether the party's blows alone clear the foes within two rounds: then
+  // the magic is kept for harder fights.
+  double foes_hp = 0, party_blows = 0;
+  for (const EnemyBattler& e : b.EnemyBattlers) {
+    if (Alive(e)) foes_hp += e.Hp;
+  }
+  for (const PartyBattler& p : b.PartyBattlers) {
+    if (p.Down || p.Absent || p.Escaped || p.Stone) continue;
+    double sum = 0;
+    int32_t n = 0;
+    for (const EnemyBattler& e : b.EnemyBattlers) {
+      if (Alive(e)) {
+        sum += blow_of(p, e);
+        ++n;
+      }
+    }
+    if (n) party_blows += sum / n;
+  }
+  const bool blows_suffice = !plan.boss && 2 * party_blows >= foes_hp;
+  // Magic kept back for healing by those who can heal, outside the boss fight.
+  const bool healer = heal != 0;
+  const int32_t reserve = healer && !plan.boss ? 2 * magic_table[heal].MpCost : 0;
+
+  // One heal or revive for each member in a round: the others go on fighting.
+  if (round != claims_round_) {
+    claims_round_ = round;
+    claimed_.clear();
+  }
+  auto unclaimed = [&](int32_t slot) { return std::find(claimed_.begin(), claimed_.end(), slot) == claimed_.end(); };
+  const bool hurt = lowest >= 0 && lowest_share < heal_below && unclaimed(lowest);
+  const bool fighter = spell != 0 || blow > 1;
+  const int32_t potion = Quantity(kHiPotion) > 0 ? kHiPotion : Quantity(kPotion) > 0 ? kPotion : 0;
+  // Whoever's spells hit far harder than a blow keeps casting; the others
+  // heal and revive, unless somebody is about to fall.
+  const bool striker = spell != 0 && spell_damage > 500 && spell_damage >= 2 * std::max(blow, 1.0);
+  const bool helper = !striker || lowest_share < 0.2;
+  const bool weak_blow = aim == nullptr || blow < 0.05 * aim->Hp;
+  const bool heals_known = knows(1) || knows(2) || knows(3);
+
+  if (plan.try_escape && round == 1 && !plan.boss) {
+    c.command = kCommandEscape;
+  } else if (fallen >= 0 && unclaimed(fallen) && Quantity(kLifeLeaf) > 0 && enemies > 0 && !striker) {
+    c = {kCommandItem, 0, kLifeLeaf, true, fallen};
+  } else if (hurt && heal && helper) {
+    c = {kCommandMagic, heal, 0, true, lowest};
+  } else if (hurt && potion && !striker && (!fighter || weak_blow || lowest_share < 0.3)) {
+    c = {kCommandItem, 0, potion, true, lowest};
+  } else if (commands_used_[kCommandItem] == 0 && lowest >= 0 && lowest_share < 0.95 && Quantity(kPotion) > 0) {
+    c = {kCommandItem, 0, kPotion, true, lowest};  // the first potion of the road
+  } else if (spell &&
+             (commands_used_[kCommandMagic] == 0 || (!blows_suffice && blow < aim->Hp && spell_damage > 1.5 * blow)) &&
+             me.Mp - magic_table[spell].MpCost >= reserve) {
+    c = {kCommandMagic, spell, 0, false, last_enemy};  // the fighters take the first one
+  } else if (plan.boss && Quantity(kEther) > 0 && me.Mp * 4 < me.MaxMp &&
+             ((spell == 0 && KnowsAttackMagic(member)) || (heal == 0 && heals_known))) {
+    c = {kCommandItem, 0, kEther, true, member};
+  } else if (plan.boss && me.Hp * 3 < me.MaxHp && !fighter) {
+    c.command = kCommandGuard;
+  } else if (!plan.boss && commands_used_[kCommandGuard] == 0 && round == 1 && enemies > 0) {
+    c.command = kCommandGuard;  // the road's first guard
+  }
+  if ((c.command == kCommandMagic || c.command == kCommandItem) && c.own_side) claimed_.push_back(c.target);
+
+  if (!BattleCommand(c.command)) return false;
+  if (c.command == kCommandMagic || c.command == kCommandItem) {
+    int32_t entry = -1;
+    if (c.command == kCommandMagic) {
+      for (int32_t i = 0; i < w.DataTables.LearnedCount[id]; ++i) {
+        if (w.DataTables.LearnedMagicLists[id].Entries[i].MagicId == c.magic) entry = i;
+      }
+      if (!BattleListEntry(entry, [&] { return w.Map.Scene.MagicListTop[id]; })) return false;
+    } else {
+      entry = InventoryIndex(c.item);
+      if (!BattleListEntry(entry, [&] { return w.Map.Scene.BattleItemListTop; })) return false;
+    }
+    if (!Tap(plat::kKeyZ)) return false;
+    MenuState& ms = w.MenuState;
+    if (!WaitFor([&] { return ms.MainWindowState == kMenuTarget; }, 40, "the list entry taken")) return false;
+  }
+  if (c.command == kCommandAttack || c.command == kCommandMagic || c.command == kCommandItem) {
+    if (!BattleTarget(c.own_side, c.target)) return false;
+    if (!BattleRegisterTarget()) return false;
+  } else {
+    if (!WaitFor(
+            [&] {
+              return world().Map.Scene.BattleRoundRunning == 1 || battle().Control.CommandMember != member ||
+                     w.MenuState.MainWindowState == kMenuClosed;
+            },
+            60, "registering a battle command")) {
+      return false;
+    }
+  }
+  ++commands_used_[c.command];
+  if (verbose_) {
+    std::printf("[road]   round %d: slot %d (mp %d) %s magic %d item %d at %s %d\n", round, member, me.Mp,
+                kCommandNames[c.command], c.magic, c.item, c.own_side ? "member" : "enemy", c.target);
+  }
+  return true;
+}
+
+bool Player::FightBattle(const BattlePlan& plan) {
+  MapSceneEntity& w = world();
+  BattleSceneEntity& b = battle();
+  BattleRecord record;
+  record.map = Map();
+  const int64_t start = frames_;
+  claims_round_ = -1;
+  ReleaseAll();
+  if (!WaitFor([&] { return Scene() != kBattleScene || w.FieldBattle.BattleSetUpDone == 1; }, 120,
+               "the battle's set-up")) {
+    return false;
+  }
+  record.troop = w.BattleWords.TroopId;
+  bool running = false;
+  bool decided = false;
+  for (int guard = 0; guard < 200000 && Scene() == kBattleScene; ++guard) {
+    if (b.Control.BattleOverCounter > 0 && !decided) {
+      decided = true;
+      bool enemies_out = true, party_out = true;
+      for (const EnemyBattler& e : b.EnemyBattlers) enemies_out = enemies_out && !Alive(e);
+      for (const PartyBattler& p : b.PartyBattlers) party_out = party_out && (p.Down || p.Stone || p.Absent);
+      record.outcome = enemies_out ? "won" : party_out ? "lost" : "escaped";
+    }
+    if (w.MenuState.TargetWindowState > 0) {
+      // The result pages: each press turns one.
+      if (!Tap(plat::kKeyZ, 2)) return Fail("the program ended in a battle");
+      continue;
+    }
+    if (w.Map.Scene.BattleRoundRunning == 1) {
+      running = true;
+      int32_t hp[kBattlerCount];
+      for (int32_t i = 0; i < kBattlerCount; ++i) {
+        hp[i] = i < kPartySlots ? b.PartyBattlers[i].Hp : b.EnemyBattlers[i - kPartySlots].Hp;
+      }
+      const int32_t actor = b.Control.ActingBattler;
+      if (!Frame()) return Fail("the program ended in a battle");
+      for (int32_t i = 0; verbose_ && i < kBattlerCount; ++i) {
+        const int32_t now = i < kPartySlots ? b.PartyBattlers[i].Hp : b.EnemyBattlers[i - kPartySlots].Hp;
+        if (now == hp[i]) continue;
+        std::printf("[road]     battler %d: %d -> %d (actor %d", i, hp[i], now, actor);
+        if (actor < kPartySlots) {
+          std::printf(" command %d magic %d", w.Map.Scene.PartyCommands[actor], b.PartyBattlers[actor].MagicId[0]);
+        } else if (actor < kBattlerCount) {
+          const EnemyBattler& e = b.EnemyBattlers[actor - kPartySlots];
+          const int32_t k = b.Control.EnemyCommandSlot;
+          std::printf(" plan attack %d magic %d:%d guard %d", e.PlanAttack[k], e.PlanMagic[k], e.MagicId[k],
+                      e.PlanGuard[k]);
+        }
+        std::printf(")\n");
+      }
+      continue;
+    }
+    if (running || record.rounds == 0) {
+      running = false;
+      if (b.Control.BattleOverCounter == 0) ++record.rounds;
+      if (verbose_) {
+        std::printf("[road]   round %d: enemies", record.rounds);
+        for (const EnemyBattler& e : b.EnemyBattlers) {
+          if (!e.EmptySlot) std::printf(" %d/%d%s", e.Hp, e.MaxHp, e.Down ? " down" : "");
+        }
+        std::printf("; party");
+        for (const PartyBattler& pb : b.PartyBattlers) {
+          if (!pb.Absent) std::printf(" %d/%d mp %d", pb.Hp, pb.MaxHp, pb.Mp);
+        }
+        std::printf("\n");
+      }
+    }
+    const MenuState& m = w.MenuState;
+    if (b.Control.BattleOverCounter == 0 && m.MainWindowState == kMenuCommand && m.MainOpenLevel == kOpenLevelFull) {
+      if (!ChooseFor(b.Control.CommandMember, plan, record.rounds)) return false;
+      continue;
+    }
+    if (!Frame()) return Fail("the program ended in a battle");
+  }
+  if (Scene() == kBattleScene) return Fail("the battle does not end");
+  record.frames = frames_ - start;
+  plan_.try_escape = false;  // one battle's try
+  record.level = Member(0).Level;
+  if (record.outcome.empty()) record.outcome = "?";
+  battles_.push_back(record);
+  std::printf("[road] battle %zu: map %d troop %d, %d rounds, %lld frames, %s, levels", battles_.size(), record.map,
+              record.troop, record.rounds, static_cast<long long>(record.frames), record.outcome.c_str());
+  for (int32_t i = 0; i < kPartySlots; ++i) {
+    if (Present(i)) std::printf(" %d", Member(i).Level);
+  }
+  std::printf(", hp");
+  for (int32_t i = 0; i < kPartySlots; ++i) {
+    if (Present(i)) std::printf(" %d/%d", Member(i).Hp, Member(i).MaxHp);
+  }
+  std::printf(", mp");
+  for (int32_t i = 0; i < kPartySlots; ++i) {
+    if (Present(i)) std::printf(" %d/%d", Member(i).Mp, Member(i).MaxMp);
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace road
