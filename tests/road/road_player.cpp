@@ -22,17 +22,6 @@ namespace {
 constexpr int kKeys[] = {plat::kKeyUp, plat::kKeyDown, plat::kKeyLeft, plat::kKeyRight};
 constexpr int32_t kDx[] = {0, 0, -1, 1};
 constexpr int32_t kDy[] = {-1, 1, 0, 0};
-const char* const kDirNames[] = {"up", "down", "left", "right"};
-
-constexpr int32_t kFieldScene = 4;
-constexpr int32_t kBattleScene = 3;
-constexpr int32_t kTitleScene = 1;
-
-// Magic kinds and ids the battle policy looks for.
-constexpr int32_t kLifeLeaf = 15;
-constexpr int32_t kPotion = 1;
-constexpr int32_t kHiPotion = 2;
-constexpr int32_t kEther = 3;
 
 bool SolidPage(const FieldObject& o) { return o.Pages[0].Interaction < 1; }
 
@@ -196,7 +185,8 @@ bool Player::PathStep(const std::vector<Cell>& goals, const std::vector<int32_t>
   return false;
 }
 
-// A battle that began or a talk that a step ran into: fought or closed.
+// A battle that began on the way is fought (and the party mended after it);
+// a fade or a door sequence is waited out.
 bool Player::HandleInterruptions(bool& interrupted) {
   interrupted = false;
   MapSceneEntity& w = world();
@@ -322,7 +312,7 @@ bool Player::FaceObject(int32_t object) {
     if (msg.FacedObject == object && world().Map.Scene.PlayerBlocked == 1 && Here() == here) return true;
     goals.erase(std::remove(goals.begin(), goals.end(), here), goals.end());
   }
-  return Fail("could not face object " + std::to_string(object) + " (" + kDirNames[0] + "..)");
+  return Fail("could not face object " + std::to_string(object));
 }
 
 bool Player::PlayTalk(const std::function<bool()>& done, int32_t answer, int limit) {
@@ -444,10 +434,11 @@ bool Player::MoveFieldCursor(int32_t& cursor, int32_t target, int key_less, int 
   return cursor == target;
 }
 
-// Moves a list cursor of rows of `per_row` cells until cell() is `wanted`:
-// up and down change the row (scrolling the list at its edges), left and
-// right the column.
-bool Player::MoveToCell(int32_t, int32_t per_row, int32_t wanted, const std::function<int32_t()>& cell) {
+// Moves the cursor of a list of rows of three cells until cell() is
+// `wanted`: up and down change the row (scrolling the list at its edges),
+// left and right the column.
+bool Player::MoveToCell(int32_t wanted, const std::function<int32_t()>& cell) {
+  constexpr int32_t per_row = 3;
   for (int i = 0; i < 200; ++i) {
     const int32_t now = cell();
     if (now == wanted) return true;
@@ -519,7 +510,7 @@ bool Player::Equip(int32_t member, int32_t slot_word, int32_t item) {
   const int32_t entry = InventoryIndex(item);
   if (entry < 0) return Fail(what + ": not carried");
   MapSceneEntity& w = world();
-  if (!MoveToCell(0, 3, entry, [&] { return w.Map.Scene.ItemListTop + 3 * m.ListRow + m.ListColumn; })) {
+  if (!MoveToCell(entry, [&] { return w.Map.Scene.ItemListTop + 3 * m.ListRow + m.ListColumn; })) {
     return Fail(what + ": the candidate cursor");
   }
   if (!Tap(plat::kKeyZ, 2)) return false;
@@ -599,7 +590,7 @@ bool Player::CastInField(int32_t caster, int32_t magic, int32_t target) {
   if (entry < 0) return Fail(what + ": not learned");
   if (!OpenMenu() || !ChooseCommand(kCommandSkills) || !PickMember(caster)) return false;
   if (!WaitFor([&] { return m.PageWindowState == kWindowActive; }, 60, what + ": the page")) return false;
-  if (!MoveToCell(0, 3, entry, [&] { return w.Map.Scene.SkillListTop[id] + 3 * m.PageRow + m.ColumnCursor; })) {
+  if (!MoveToCell(entry, [&] { return w.Map.Scene.SkillListTop[id] + 3 * m.PageRow + m.ColumnCursor; })) {
     return Fail(what + ": the skill cursor");
   }
   if (!Tap(plat::kKeyZ)) return false;
@@ -618,7 +609,7 @@ bool Player::UseItemInField(int32_t item, int32_t target, int32_t units) {
   if (InventoryIndex(item) < 0) return Fail(what + ": not carried");
   const int32_t count = Quantity(item);
   if (!OpenMenu() || !ChooseCommand(kCommandItems)) return false;
-  if (!MoveToCell(0, 3, InventoryIndex(item),
+  if (!MoveToCell(InventoryIndex(item),
                   [&] { return w.Map.Scene.ItemListTop + 3 * m.PageRow + m.ColumnCursor; })) {
     return Fail(what + ": the item cursor");
   }
@@ -747,354 +738,6 @@ bool Player::Knows(int32_t slot, int32_t magic) {
     if (w.DataTables.LearnedMagicLists[id].Entries[i].MagicId == magic) return true;
   }
   return false;
-}
-
-// --- battles -------------------------------------------------------------------------
-
-namespace {
-
-struct Choice {
-  int32_t command = kCommandAttack;
-  int32_t magic = 0;
-  int32_t item = 0;
-  bool own_side = false;  // the target is a party member
-  int32_t target = -1;    // the slot to aim at (-1: whatever the mode takes)
-};
-
-const char* const kCommandNames[] = {"attack", "magic", "guard", "item", "row", "escape", "none"};
-
-bool Alive(const EnemyBattler& e) { return !e.Down && !e.Stone && !e.Gone && !e.EmptySlot; }
-
-}  // namespace
-
-bool Player::BattleCommand(int32_t command) {
-  MenuState& m = world().MenuState;
-  const std::string what = "battle command " + std::to_string(command);
-  for (int i = 0; i < 12 && m.PartyCursor != command; ++i) {
-    const int32_t down = (command - m.PartyCursor + 6) % 6;
-    if (!Tap(down <= 3 ? plat::kKeyDown : plat::kKeyUp, 1)) return false;
-  }
-  if (m.PartyCursor != command) return Fail(what + ": the command cursor");
-  if (!Tap(plat::kKeyZ)) return false;
-  return WaitFor([&] { return m.MainWindowState != kMenuCommand; }, 30, what);
-}
-
-bool Player::BattleListEntry(int32_t entry, const std::function<int32_t()>& top) {
-  MenuState& m = world().MenuState;
-  if (!WaitFor([&] { return m.MainWindowState == kMenuList && m.PageWindowState == kWindowActive; }, 60,
-               "the battle list")) {
-    return false;
-  }
-  if (!MoveToCell(0, 3, entry, [&] { return top() + 3 * m.PageRow + m.ColumnCursor; })) {
-    return Fail("the battle list cursor");
-  }
-  return true;
-}
-
-bool Player::BattleTarget(bool own_side, int32_t slot) {
-  MenuState& m = world().MenuState;
-  PartyBattler& me = battle().PartyBattlers[battle().Control.CommandMember];
-  if (!WaitFor([&] { return m.MainWindowState == kMenuTarget; }, 60, "the target cursor")) return false;
-  if (slot < 0) return true;
-  const bool one_enemy = m.ModeCursor == kTargetOneEnemy, one_member = m.ModeCursor == kTargetOneMember;
-  if (!(one_enemy && !own_side) && !(one_member && own_side)) return true;
-  for (int i = 0; i < 8; ++i) {
-    if ((own_side ? me.PartyTarget[0] : me.EnemyTarget[0]) == slot) return true;
-    if (!Tap(plat::kKeyDown, 1)) return false;
-  }
-  return true;  // the cursor's list does not hold it: the mode's choice stands
-}
-
-bool Player::BattleRegisterTarget() {
-  MenuState& m = world().MenuState;
-  const int32_t member = battle().Control.CommandMember;
-  if (!Tap(plat::kKeyZ)) return false;
-  return WaitFor(
-      [&] {
-        return world().Map.Scene.BattleRoundRunning == 1 || battle().Control.CommandMember != member ||
-               m.MainWindowState == kMenuClosed || m.MainWindowState == kMenuOpening;
-      },
-      60, "registering a battle command");
-}
-
-bool Player::ChooseFor(int32_t member, const BattlePlan& plan, int32_t round) {
-  MapSceneEntity& w = world();
-  BattleSceneEntity& b = battle();
-  const PartyBattler& me = b.PartyBattlers[member];
-  const int32_t id = MemberId(member);
-  const MagicRecord* magic_table = w.DataTables.MagicRecords;
-
-  int32_t first_enemy = -1, last_enemy = -1, enemies = 0;
-  for (int32_t j = 0; j < kEnemySlots; ++j) {
-    if (!Alive(b.EnemyBattlers[j])) continue;
-    if (first_enemy < 0) first_enemy = j;
-    last_enemy = j;
-    ++enemies;
-  }
-  int32_t lowest = -1, fallen = -1;
-  double lowest_share = 2.0;
-  for (int32_t i = 0; i < kPartySlots; ++i) {
-    const PartyBattler& p = b.PartyBattlers[i];
-    if (p.Absent || p.Escaped) continue;
-    if (p.Down || p.Hp <= 0) {
-      if (fallen < 0) fallen = i;
-      continue;
-    }
-    const double share = p.MaxHp > 0 ? static_cast<double>(p.Hp) / p.MaxHp : 1.0;
-    if (share < lowest_share) {
-      lowest_share = share;
-      lowest = i;
-    }
-  }
-  auto affordable = [&](int32_t magic) {
-    const MagicRecord& r = magic_table[magic];
-    return me.Mp >= r.MpCost && me.En >= r.EnCost;
-  };
-  auto knows = [&](int32_t magic) { return Knows(member, magic); };
-
-  Choice c;
-  c.command = kCommandAttack;
-  c.target = first_enemy;
-  const double heal_below = plan.boss ? 0.6 : 0.45;
-  int32_t heal = 0;
-  for (int32_t m : {3, 2, 1}) {
-    if (!heal && knows(m) && affordable(m)) heal = m;
-  }
-  // The strongest attack magic the member can pay for, by the damage it
-  // should do (a whole-side spell is halved on each foe).
-  int32_t spell = 0;
-  double spell_damage = 0;
-  const EnemyBattler* aim = first_enemy >= 0 ? &b.EnemyBattlers[first_enemy] : nullptr;
-  for (int32_t i = 0; aim && i < w.DataTables.LearnedCount[id]; ++i) {
-    const int32_t m = w.DataTables.LearnedMagicLists[id].Entries[i].MagicId;
-    if (m <= 0 || m >= kMagicCount) continue;
-    const MagicRecord& r = magic_table[m];
-    if (r.Kind != kMagicAttack || !affordable(m)) continue;
-    // Foes of the sample world are weak to fire and holy light: a player learns that soon.
-    auto on = [&](const EnemyBattler& e, int32_t halvings) {
-      const uint32_t element = AttackAttributeBits(r.Element) & 0xFF;
-      int32_t d = std::max(0, r.MagicPower * me.MagicAttack - e.MagicDefence);
-      if (element & DefenceAttributeBits(e.ImmuneCode)) return 1;
-      if (element & DefenceAttributeBits(e.ResistCode)) ++halvings;
-      if (element & DefenceAttributeBits(e.WeakCode)) d *= 2;
-      return std::max(1, std::min(e.Hp, d >> halvings));
-    };
-    double total = 0;
-    if (r.TargetKind == 9 && enemies > 1) {
-      for (const EnemyBattler& e : b.EnemyBattlers) {
-        if (Alive(e)) total += on(e, 1);
-      }
-    } else {
-      total = on(*aim, 0);
-    }
-    total *= me.MagicHitRate / 100.0;
-    if (total > spell_damage) {
-      spell_damage = total;
-      spell = m;
-    }
-  }
-  // What a normal attack of party slot i should do to an enemy.
-  auto blow_of = [&](const PartyBattler& p, const EnemyBattler& e) {
-    const double d = std::max(1, p.Attack - e.Defence) * (p.BackRow ? 0.5 : 1.0) * p.HitRate / 100.0;
-    return std::min<double>(d, e.Hp);
-  };
-  const double blow = aim ? blow_of(me, *aim) : 0;
-  // Whether the party's blows alone clear the foes within two rounds: then
-  // the magic is kept for harder fights.
-  double foes_hp = 0, party_blows = 0;
-  for (const EnemyBattler& e : b.EnemyBattlers) {
-    if (Alive(e)) foes_hp += e.Hp;
-  }
-  for (const PartyBattler& p : b.PartyBattlers) {
-    if (p.Down || p.Absent || p.Escaped || p.Stone) continue;
-    double sum = 0;
-    int32_t n = 0;
-    for (const EnemyBattler& e : b.EnemyBattlers) {
-      if (Alive(e)) {
-        sum += blow_of(p, e);
-        ++n;
-      }
-    }
-    if (n) party_blows += sum / n;
-  }
-  const bool blows_suffice = !plan.boss && 2 * party_blows >= foes_hp;
-  // Magic kept back for healing by those who can heal, outside the boss fight.
-  const bool healer = heal != 0;
-  const int32_t reserve = healer && !plan.boss ? 2 * magic_table[heal].MpCost : 0;
-
-  // One heal or revive for each member in a round: the others go on fighting.
-  if (round != claims_round_) {
-    claims_round_ = round;
-    claimed_.clear();
-  }
-  auto unclaimed = [&](int32_t slot) { return std::find(claimed_.begin(), claimed_.end(), slot) == claimed_.end(); };
-  const bool hurt = lowest >= 0 && lowest_share < heal_below && unclaimed(lowest);
-  const bool fighter = spell != 0 || blow > 1;
-  const int32_t potion = Quantity(kHiPotion) > 0 ? kHiPotion : Quantity(kPotion) > 0 ? kPotion : 0;
-  // Whoever's spells hit far harder than a blow keeps casting; the others
-  // heal and revive, unless somebody is about to fall.
-  const bool striker = spell != 0 && spell_damage > 500 && spell_damage >= 2 * std::max(blow, 1.0);
-  const bool helper = !striker || lowest_share < 0.2;
-  const bool weak_blow = aim == nullptr || blow < 0.05 * aim->Hp;
-  const bool heals_known = knows(1) || knows(2) || knows(3);
-
-  if (plan.try_escape && round == 1 && !plan.boss) {
-    c.command = kCommandEscape;
-  } else if (fallen >= 0 && unclaimed(fallen) && Quantity(kLifeLeaf) > 0 && enemies > 0 && !striker) {
-    c = {kCommandItem, 0, kLifeLeaf, true, fallen};
-  } else if (hurt && heal && helper) {
-    c = {kCommandMagic, heal, 0, true, lowest};
-  } else if (hurt && potion && !striker && (!fighter || weak_blow || lowest_share < 0.3)) {
-    c = {kCommandItem, 0, potion, true, lowest};
-  } else if (commands_used_[kCommandItem] == 0 && lowest >= 0 && lowest_share < 0.95 && Quantity(kPotion) > 0) {
-    c = {kCommandItem, 0, kPotion, true, lowest};  // the first potion of the road
-  } else if (spell &&
-             (commands_used_[kCommandMagic] == 0 || (!blows_suffice && blow < aim->Hp && spell_damage > 1.5 * blow)) &&
-             me.Mp - magic_table[spell].MpCost >= reserve) {
-    c = {kCommandMagic, spell, 0, false, last_enemy};  // the fighters take the first one
-  } else if (plan.boss && Quantity(kEther) > 0 && me.Mp * 4 < me.MaxMp &&
-             ((spell == 0 && KnowsAttackMagic(member)) || (heal == 0 && heals_known))) {
-    c = {kCommandItem, 0, kEther, true, member};
-  } else if (plan.boss && me.Hp * 3 < me.MaxHp && !fighter) {
-    c.command = kCommandGuard;
-  } else if (!plan.boss && commands_used_[kCommandGuard] == 0 && round == 1 && enemies > 0) {
-    c.command = kCommandGuard;  // the road's first guard
-  }
-  if ((c.command == kCommandMagic || c.command == kCommandItem) && c.own_side) claimed_.push_back(c.target);
-
-  if (!BattleCommand(c.command)) return false;
-  if (c.command == kCommandMagic || c.command == kCommandItem) {
-    int32_t entry = -1;
-    if (c.command == kCommandMagic) {
-      for (int32_t i = 0; i < w.DataTables.LearnedCount[id]; ++i) {
-        if (w.DataTables.LearnedMagicLists[id].Entries[i].MagicId == c.magic) entry = i;
-      }
-      if (!BattleListEntry(entry, [&] { return w.Map.Scene.MagicListTop[id]; })) return false;
-    } else {
-      entry = InventoryIndex(c.item);
-      if (!BattleListEntry(entry, [&] { return w.Map.Scene.BattleItemListTop; })) return false;
-    }
-    if (!Tap(plat::kKeyZ)) return false;
-    MenuState& ms = w.MenuState;
-    if (!WaitFor([&] { return ms.MainWindowState == kMenuTarget; }, 40, "the list entry taken")) return false;
-  }
-  if (c.command == kCommandAttack || c.command == kCommandMagic || c.command == kCommandItem) {
-    if (!BattleTarget(c.own_side, c.target)) return false;
-    if (!BattleRegisterTarget()) return false;
-  } else {
-    if (!WaitFor(
-            [&] {
-              return world().Map.Scene.BattleRoundRunning == 1 || battle().Control.CommandMember != member ||
-                     w.MenuState.MainWindowState == kMenuClosed;
-            },
-            60, "registering a battle command")) {
-      return false;
-    }
-  }
-  ++commands_used_[c.command];
-  if (verbose_) {
-    std::printf("[road]   round %d: slot %d (mp %d) %s magic %d item %d at %s %d\n", round, member, me.Mp,
-                kCommandNames[c.command], c.magic, c.item, c.own_side ? "member" : "enemy", c.target);
-  }
-  return true;
-}
-
-bool Player::FightBattle(const BattlePlan& plan) {
-  MapSceneEntity& w = world();
-  BattleSceneEntity& b = battle();
-  BattleRecord record;
-  record.map = Map();
-  const int64_t start = frames_;
-  claims_round_ = -1;
-  ReleaseAll();
-  if (!WaitFor([&] { return Scene() != kBattleScene || w.FieldBattle.BattleSetUpDone == 1; }, 120,
-               "the battle's set-up")) {
-    return false;
-  }
-  record.troop = w.BattleWords.TroopId;
-  bool running = false;
-  bool decided = false;
-  for (int guard = 0; guard < 200000 && Scene() == kBattleScene; ++guard) {
-    if (b.Control.BattleOverCounter > 0 && !decided) {
-      decided = true;
-      bool enemies_out = true, party_out = true;
-      for (const EnemyBattler& e : b.EnemyBattlers) enemies_out = enemies_out && !Alive(e);
-      for (const PartyBattler& p : b.PartyBattlers) party_out = party_out && (p.Down || p.Stone || p.Absent);
-      record.outcome = enemies_out ? "won" : party_out ? "lost" : "escaped";
-    }
-    if (w.MenuState.TargetWindowState > 0) {
-      // The result pages: each press turns one.
-      if (!Tap(plat::kKeyZ, 2)) return Fail("the program ended in a battle");
-      continue;
-    }
-    if (w.Map.Scene.BattleRoundRunning == 1) {
-      running = true;
-      int32_t hp[kBattlerCount];
-      for (int32_t i = 0; i < kBattlerCount; ++i) {
-        hp[i] = i < kPartySlots ? b.PartyBattlers[i].Hp : b.EnemyBattlers[i - kPartySlots].Hp;
-      }
-      const int32_t actor = b.Control.ActingBattler;
-      if (!Frame()) return Fail("the program ended in a battle");
-      for (int32_t i = 0; verbose_ && i < kBattlerCount; ++i) {
-        const int32_t now = i < kPartySlots ? b.PartyBattlers[i].Hp : b.EnemyBattlers[i - kPartySlots].Hp;
-        if (now == hp[i]) continue;
-        std::printf("[road]     battler %d: %d -> %d (actor %d", i, hp[i], now, actor);
-        if (actor < kPartySlots) {
-          std::printf(" command %d magic %d", w.Map.Scene.PartyCommands[actor], b.PartyBattlers[actor].MagicId[0]);
-        } else if (actor < kBattlerCount) {
-          const EnemyBattler& e = b.EnemyBattlers[actor - kPartySlots];
-          const int32_t k = b.Control.EnemyCommandSlot;
-          std::printf(" plan attack %d magic %d:%d guard %d", e.PlanAttack[k], e.PlanMagic[k], e.MagicId[k],
-                      e.PlanGuard[k]);
-        }
-        std::printf(")\n");
-      }
-      continue;
-    }
-    if (running || record.rounds == 0) {
-      running = false;
-      if (b.Control.BattleOverCounter == 0) ++record.rounds;
-      if (verbose_) {
-        std::printf("[road]   round %d: enemies", record.rounds);
-        for (const EnemyBattler& e : b.EnemyBattlers) {
-          if (!e.EmptySlot) std::printf(" %d/%d%s", e.Hp, e.MaxHp, e.Down ? " down" : "");
-        }
-        std::printf("; party");
-        for (const PartyBattler& pb : b.PartyBattlers) {
-          if (!pb.Absent) std::printf(" %d/%d mp %d", pb.Hp, pb.MaxHp, pb.Mp);
-        }
-        std::printf("\n");
-      }
-    }
-    const MenuState& m = w.MenuState;
-    if (b.Control.BattleOverCounter == 0 && m.MainWindowState == kMenuCommand && m.MainOpenLevel == kOpenLevelFull) {
-      if (!ChooseFor(b.Control.CommandMember, plan, record.rounds)) return false;
-      continue;
-    }
-    if (!Frame()) return Fail("the program ended in a battle");
-  }
-  if (Scene() == kBattleScene) return Fail("the battle does not end");
-  record.frames = frames_ - start;
-  plan_.try_escape = false;  // one battle's try
-  record.level = Member(0).Level;
-  if (record.outcome.empty()) record.outcome = "?";
-  battles_.push_back(record);
-  std::printf("[road] battle %zu: map %d troop %d, %d rounds, %lld frames, %s, levels", battles_.size(), record.map,
-              record.troop, record.rounds, static_cast<long long>(record.frames), record.outcome.c_str());
-  for (int32_t i = 0; i < kPartySlots; ++i) {
-    if (Present(i)) std::printf(" %d", Member(i).Level);
-  }
-  std::printf(", hp");
-  for (int32_t i = 0; i < kPartySlots; ++i) {
-    if (Present(i)) std::printf(" %d/%d", Member(i).Hp, Member(i).MaxHp);
-  }
-  std::printf(", mp");
-  for (int32_t i = 0; i < kPartySlots; ++i) {
-    if (Present(i)) std::printf(" %d/%d", Member(i).Mp, Member(i).MaxMp);
-  }
-  std::printf("\n");
-  std::fflush(stdout);
-  return true;
 }
 
 }  // namespace road

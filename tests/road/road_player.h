@@ -19,6 +19,14 @@
 
 namespace road {
 
+constexpr int32_t kBattleScene = 3;
+constexpr int32_t kFieldScene = 4;
+// The items the player's habits name.
+constexpr int32_t kPotion = 1;
+constexpr int32_t kHiPotion = 2;
+constexpr int32_t kEther = 3;
+constexpr int32_t kLifeLeaf = 15;
+
 enum Direction { kUp, kDown, kLeft, kRight };
 
 struct Cell {
@@ -33,7 +41,6 @@ struct BattleRecord {
   int64_t frames = 0;
   int32_t rounds = 0;
   std::string outcome;  // "won", "escaped", "lost"
-  int32_t level = 0;    // the party leader's level afterwards
 };
 
 // How the party fights: the commands a player chooses, by situation.
@@ -135,6 +142,8 @@ class Player {
   // --- battles ------------------------------------------------------------
   // Fights the battle that has begun until the field or the title is back.
   bool FightBattle(const BattlePlan& plan);
+  // The next battle keeps its frame at the first command as a PNG.
+  void KeepBattleFrame(const std::string& path) { battle_frame_ = path; }
   const std::vector<BattleRecord>& battles() const { return battles_; }
   BattlePlan& plan() { return plan_; }
   // How often each command was registered in battle (attack .. escape).
@@ -156,15 +165,25 @@ class Player {
   bool PathStep(const std::vector<Cell>& goals, const std::vector<int32_t>& allow, Direction& step);
   bool HandleInterruptions(bool& interrupted);
   bool MoveFieldCursor(int32_t& cursor, int32_t target, int key_less, int key_more, int limit = 40);
-  bool MoveToCell(int32_t top_word_cell, int32_t cells_per_row, int32_t wanted, const std::function<int32_t()>& cell);
+  bool MoveToCell(int32_t wanted, const std::function<int32_t()>& cell);
   bool SettleAfterStep();
 
-  // Battle helpers.
+  // A member's command in battle: what to do and to whom.
+  struct Choice {
+    int32_t command = kCommandAttack;
+    int32_t magic = 0;
+    int32_t item = 0;
+    bool own_side = false;  // the target is a party member
+    int32_t target = -1;    // the slot to aim at (-1: whatever the mode takes)
+  };
+  Choice Decide(int32_t member, const BattlePlan& plan, int32_t round);
+  bool Carry(int32_t member, const Choice& choice);
   bool ChooseFor(int32_t member, const BattlePlan& plan, int32_t round);
   bool BattleCommand(int32_t command);
   bool BattleListEntry(int32_t entry, const std::function<int32_t()>& top);
-  bool BattleTarget(bool enemy_side, int32_t slot);
-  bool BattleRegisterTarget();
+  bool BattleTarget(bool own_side, int32_t slot);
+  bool BattleRegistered(int32_t member);
+  void PrintHitPoints(const int32_t (&before)[kBattlerCount]);
 
   scenario::Game& game_;
   int64_t frames_ = 0;
@@ -173,7 +192,9 @@ class Player {
   BattlePlan plan_;
   int32_t commands_used_[7] = {};
   std::vector<int32_t> claimed_;  // party slots healed or revived by a command of this round
+  double aimed_[kEnemySlots] = {};  // damage aimed at each foe by the commands of this round
   int32_t claims_round_ = -1;
+  std::string battle_frame_;
   bool verbose_ = false;  // ZELK_ROAD_VERBOSE set: every command is printed
 };
 

@@ -26,10 +26,10 @@ namespace fs = std::filesystem;
 using road::Cell;
 
 // Items of the road.
-constexpr int32_t kPotion = 1;
-constexpr int32_t kHiPotion = 2;
-constexpr int32_t kEther = 3;
-constexpr int32_t kLifeLeaf = 15;
+using road::kEther;
+using road::kHiPotion;
+using road::kLifeLeaf;
+using road::kPotion;
 constexpr int32_t kLongsword = 22;
 constexpr int32_t kHandAxe = 42;
 constexpr int32_t kHood = 82;
@@ -58,12 +58,15 @@ class Road : public ::testing::Test {
     started_ = std::chrono::steady_clock::now();
   }
 
+  std::string FrameFile(const std::string& name) {
+    char file[96];
+    std::snprintf(file, sizeof file, "%02d-%s.png", ++stop_, name.c_str());
+    return (frames_dir_ / file).string();
+  }
+
   // A stop of the road: its frame is kept and the progress printed.
   void Stop(const std::string& name) {
-    ++stop_;
-    char file[96];
-    std::snprintf(file, sizeof file, "%02d-%s.png", stop_, name.c_str());
-    ASSERT_TRUE(p_.KeepFrame((frames_dir_ / file).string()));
+    ASSERT_TRUE(p_.KeepFrame(FrameFile(name)));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     std::printf("[road] stop %02d %s: frame %lld, %zu battles, %.1f s, gold %d\n", stop_, name.c_str(),
                 static_cast<long long>(p_.frames()), p_.battles().size(), seconds, scene().Gold);
@@ -71,6 +74,7 @@ class Road : public ::testing::Test {
   }
 
   MapSceneEntity& w() { return game_.world(); }
+  bool TitleReady() { return menu().PickWindowState == kWindowActive && w().Map.ScreenFade.FadeLevel == 0; }
   SceneWords& scene() { return w().Map.Scene; }
   MenuState& menu() { return w().MenuState; }
   const MessageState& msg() { return w().DataTables.MessageState; }
@@ -104,11 +108,21 @@ class Road : public ::testing::Test {
     }
   }
 
-  // Opens a chest and checks its event word.
-  void OpenChest(int32_t object, int32_t word) {
-    ASSERT_EQ(w().Map.EventWords[word], 0);
+  // Opens a chest of this map: its item or gold is the party's then.
+  void OpenChest(int32_t object) {
+    const events::ChestEvent* chest = nullptr;
+    for (const events::ChestEvent& c : events::Chests()) {
+      if (c.map == p_.Map() && c.object == object) chest = &c;
+    }
+    ASSERT_NE(chest, nullptr) << "no chest " << object << " on map " << p_.Map();
+    ASSERT_EQ(w().Map.EventWords[chest->word], 0);
     ASSERT_TRUE(p_.FaceObject(object));
-    ASSERT_TRUE(p_.Talk([&] { return menu().TalkWindowState == 0 && w().Map.EventWords[word] == 1; }));
+    const int32_t gold = scene().Gold, held = chest->item ? p_.Quantity(chest->item) : 0;
+    ASSERT_TRUE(p_.Talk([&] { return menu().TalkWindowState == 0 && w().Map.EventWords[chest->word] == 1; }));
+    EXPECT_EQ(msg().TalkEntry, chest->message);
+    if (chest->item) EXPECT_EQ(p_.Quantity(chest->item), held + 1) << "item " << chest->item;
+    EXPECT_EQ(scene().Gold, gold + chest->gold);
+    EXPECT_EQ(w().FieldObjects[object].Pages[0].Look, 1);  // the lid stands open
     std::printf("[road] chest %d of map %d opened at frame %lld\n", object, p_.Map(),
                 static_cast<long long>(p_.frames()));
   }
@@ -129,7 +143,7 @@ class Road : public ::testing::Test {
 
 TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   // --- the title: a new game --------------------------------------------------
-  ASSERT_TRUE(p_.WaitFor([&] { return menu().PickWindowState == kWindowActive; }, 400, "the title menu"));
+  ASSERT_TRUE(p_.WaitFor([&] { return TitleReady(); }, 400, "the title menu"));
   Stop("title");
   ASSERT_TRUE(p_.Tap(plat::kKeyZ));
   ASSERT_TRUE(p_.WaitFieldReady("the new game"));
@@ -194,10 +208,13 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   // --- the first field, and back to the inn for the night ----------------------
   ASSERT_TRUE(p_.TakeTouchDoor(42, 900));
   p_.plan().try_escape = true;  // a player tries to run from the first fight
+  p_.KeepBattleFrame(FrameFile("first-battle"));
   ASSERT_TRUE(p_.WalkTo({Cell{40, 3}}, "the first field"));
   ASSERT_TRUE(p_.Roam([&] { return p_.battles().size() >= kFieldBattles; }, "fighting in the first field", 20));
   ASSERT_GE(p_.battles().size(), 1u);
-  EXPECT_GT(p_.commands_used()[kCommandEscape], 0);
+  for (int32_t command : {kCommandAttack, kCommandMagic, kCommandGuard, kCommandItem, kCommandEscape}) {
+    EXPECT_GT(p_.commands_used()[command], 0) << "battle command " << command << " in the first field";
+  }
   Stop("first-field");
   ASSERT_TRUE(p_.TakeTouchDoor(38, 901));
   RestAtTheInn();
@@ -231,10 +248,13 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   ASSERT_TRUE(p_.Tap(plat::kKeyZ));
   ASSERT_TRUE(p_.WaitFor([&] { return scene().SceneId == 1; }, 200, "the return to the title"));
   EXPECT_EQ(scene().Gold, 0);
-  ASSERT_TRUE(p_.WaitFor([&] { return menu().PickWindowState == kWindowActive; }, 400, "the title menu again"));
+  ASSERT_TRUE(p_.WaitFor([&] { return TitleReady(); }, 400, "the title menu again"));
   ASSERT_TRUE(p_.Tap(plat::kKeyDown, 2));
   ASSERT_TRUE(p_.Tap(plat::kKeyZ));
   ASSERT_TRUE(p_.WaitFor([&] { return menu().PageWindowState == kWindowActive; }, 60, "the save-slot grid"));
+  ASSERT_TRUE(p_.Frames(2));  // the grid reads the save files as it draws them
+  EXPECT_EQ(w().SaveSlotImages[0].MapNumber, 906);
+  EXPECT_EQ(w().SaveSlotImages[0].Gold, saved_gold);
   Stop("title-continue");
   p_.Hold(plat::kKeyZ, true);
   ASSERT_TRUE(p_.Frames(3));
@@ -259,9 +279,9 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
 
   // --- the caverns ---------------------------------------------------------------
   ASSERT_TRUE(p_.TakeTouchDoor(36, 910));
-  OpenChest(36, 94);
+  OpenChest(36);
   if (HasFatalFailure()) return;
-  OpenChest(37, 95);
+  OpenChest(37);
   if (HasFatalFailure()) return;
   EXPECT_EQ(p_.Quantity(23), 1);
   ASSERT_TRUE(p_.EquipBest());
@@ -275,9 +295,9 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   EXPECT_EQ(scene().PartyList.Absent[43], 0);
   EXPECT_EQ(scene().PartyList.Absent[44], 0);
   Stop("party-complete");
-  OpenChest(34, 96);
+  OpenChest(34);
   if (HasFatalFailure()) return;
-  OpenChest(35, 97);
+  OpenChest(35);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(p_.EquipBest());
   // The casters keep to the back row from now on.
@@ -319,16 +339,16 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   ASSERT_TRUE(p_.TakeTouchDoor(36, 910));
   ASSERT_TRUE(p_.TakeTouchDoor(35, 911));
   ASSERT_TRUE(p_.TakeTouchDoor(33, 912));
-  OpenChest(35, 98);
+  OpenChest(35);
   if (HasFatalFailure()) return;
-  OpenChest(34, 99);
+  OpenChest(34);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(p_.EquipBest());
   Stop("caverns-3");
   ASSERT_TRUE(p_.TakeTouchDoor(33, 913));
-  OpenChest(33, 100);
+  OpenChest(33);
   if (HasFatalFailure()) return;
-  OpenChest(34, 101);
+  OpenChest(34);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(p_.EquipBest());
   EXPECT_EQ(p_.Member(0).Equipment[0], 29);  // the dragonfang
@@ -336,7 +356,6 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   Stop("caverns-4");
 
   // --- the boss ------------------------------------------------------------------
-  ASSERT_TRUE(p_.FaceObject(1));
   ASSERT_TRUE(p_.Roam([&] { return p_.LowestLevel() >= kBossLevel; }, "growing strong enough for the boss", 60));
   ASSERT_TRUE(p_.MendParty(1.0));
   ASSERT_TRUE(p_.RestoreMagic(0.8));
@@ -345,6 +364,7 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   EXPECT_EQ(w().BattleWords.TroopId, 80);
   road::BattlePlan boss;
   boss.boss = true;
+  p_.KeepBattleFrame(FrameFile("boss-battle"));
   ASSERT_TRUE(p_.FightBattle(boss));
   ASSERT_EQ(p_.battles().back().outcome, "won");
   ASSERT_TRUE(p_.PlayTalk([&] { return w().Map.EventWords[events::kBossWord] == 1 && menu().TalkWindowState == 0; }));
@@ -367,7 +387,7 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   ASSERT_TRUE(p_.Frames(120));
   Stop("closing-scene");
   ASSERT_TRUE(p_.WaitFor([&] { return scene().SceneId == 1; }, 600, "the title after the closing scene"));
-  ASSERT_TRUE(p_.WaitFor([&] { return menu().PickWindowState == kWindowActive; }, 400, "the title menu at the end"));
+  ASSERT_TRUE(p_.WaitFor([&] { return TitleReady(); }, 400, "the title menu at the end"));
   Stop("title-again");
   EXPECT_TRUE(game_.boxes().empty());
 
