@@ -120,7 +120,9 @@ class Road : public ::testing::Test {
     const int32_t gold = scene().Gold, held = chest->item ? p_.Quantity(chest->item) : 0;
     ASSERT_TRUE(p_.Talk([&] { return menu().TalkWindowState == 0 && w().Map.EventWords[chest->word] == 1; }));
     EXPECT_EQ(msg().TalkEntry, chest->message);
-    if (chest->item) EXPECT_EQ(p_.Quantity(chest->item), held + 1) << "item " << chest->item;
+    if (chest->item) {
+      EXPECT_EQ(p_.Quantity(chest->item), held + 1) << "item " << chest->item;
+    }
     EXPECT_EQ(scene().Gold, gold + chest->gold);
     EXPECT_EQ(w().FieldObjects[object].Pages[0].Look, 1);  // the lid stands open
     std::printf("[road] chest %d of map %d opened at frame %lld\n", object, p_.Map(),
