@@ -129,6 +129,13 @@ class Road : public ::testing::Test {
                 static_cast<long long>(p_.frames()));
   }
 
+  // From the first floor of the caverns up through the hills and the fields to the town.
+  void ClimbToTheTown() {
+    ASSERT_TRUE(p_.TakeTouchDoor(33, 906));
+    ASSERT_TRUE(p_.TakeTouchDoor(33, 900));
+    ASSERT_TRUE(p_.TakeTouchDoor(40, 901));
+  }
+
   // From the shopkeeper's greeting to its main window.
   void EnterShop(int32_t keeper) {
     ASSERT_TRUE(p_.FaceObject(keeper));
@@ -309,9 +316,8 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
 
   // --- back to town: the smithy's new counters, the item shop and the inn ------------
   ASSERT_TRUE(p_.TakeTouchDoor(32, 910));
-  ASSERT_TRUE(p_.TakeTouchDoor(33, 906));
-  ASSERT_TRUE(p_.TakeTouchDoor(33, 900));
-  ASSERT_TRUE(p_.TakeTouchDoor(40, 901));
+  ClimbToTheTown();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(p_.TakeTownDoor(39, 904));
   EnterShop(35);
   if (HasFatalFailure()) return;
@@ -377,9 +383,8 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   ASSERT_TRUE(p_.TakeTouchDoor(32, 912));
   ASSERT_TRUE(p_.TakeTouchDoor(32, 911));
   ASSERT_TRUE(p_.TakeTouchDoor(32, 910));
-  ASSERT_TRUE(p_.TakeTouchDoor(33, 906));
-  ASSERT_TRUE(p_.TakeTouchDoor(33, 900));
-  ASSERT_TRUE(p_.TakeTouchDoor(40, 901));
+  ClimbToTheTown();
+  if (HasFatalFailure()) return;
   Stop("home");
   ASSERT_TRUE(p_.FaceObject(9));
   ASSERT_TRUE(p_.Tap(plat::kKeyZ));
