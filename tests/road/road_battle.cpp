@@ -42,7 +42,7 @@ double SpellOn(const PartyBattler& caster, const MagicRecord& r, const EnemyBatt
 // --- entering a command ------------------------------------------------------------
 
 bool Player::BattleCommand(int32_t command) {
-  MenuState& m = world().MenuState;
+  const MenuState& m = world().MenuState;
   const std::string what = "battle command " + std::to_string(command);
   for (int i = 0; i < 12 && m.PartyCursor != command; ++i) {
     const int32_t down = (command - m.PartyCursor + 6) % 6;
@@ -54,7 +54,7 @@ bool Player::BattleCommand(int32_t command) {
 }
 
 bool Player::BattleListEntry(int32_t entry, const std::function<int32_t()>& top) {
-  MenuState& m = world().MenuState;
+  const MenuState& m = world().MenuState;
   if (!WaitFor([&] { return m.MainWindowState == kMenuList && m.PageWindowState == kWindowActive; }, 60,
                "the battle list")) {
     return false;
@@ -66,8 +66,8 @@ bool Player::BattleListEntry(int32_t entry, const std::function<int32_t()>& top)
 }
 
 bool Player::BattleTarget(bool own_side, int32_t slot) {
-  MenuState& m = world().MenuState;
-  PartyBattler& me = battle().PartyBattlers[battle().Control.CommandMember];
+  const MenuState& m = world().MenuState;
+  const PartyBattler& me = battle().PartyBattlers[battle().Control.CommandMember];
   if (!WaitFor([&] { return m.MainWindowState == kMenuTarget; }, 60, "the target cursor")) return false;
   if (slot < 0) return true;
   const bool one_enemy = m.ModeCursor == kTargetOneEnemy, one_member = m.ModeCursor == kTargetOneMember;
@@ -92,8 +92,8 @@ bool Player::BattleRegistered(int32_t member) {
 // --- choosing ----------------------------------------------------------------------
 
 Player::Choice Player::Decide(int32_t member, const BattlePlan& plan, int32_t round) {
-  MapSceneEntity& w = world();
-  BattleSceneEntity& b = battle();
+  const MapSceneEntity& w = world();
+  const BattleSceneEntity& b = battle();
   const PartyBattler& me = b.PartyBattlers[member];
   const int32_t id = MemberId(member);
   const MagicRecord* magic = w.DataTables.MagicRecords;
@@ -235,7 +235,7 @@ Player::Choice Player::Decide(int32_t member, const BattlePlan& plan, int32_t ro
 }
 
 bool Player::Carry(int32_t member, const Choice& c) {
-  MapSceneEntity& w = world();
+  const MapSceneEntity& w = world();
   const int32_t id = MemberId(member);
   if (!BattleCommand(c.command)) return false;
   if (c.command == kCommandMagic || c.command == kCommandItem) {
@@ -275,8 +275,8 @@ bool Player::ChooseFor(int32_t member, const BattlePlan& plan, int32_t round) {
 // --- a whole battle --------------------------------------------------------------
 
 void Player::PrintHitPoints(const int32_t (&before)[kBattlerCount]) {
-  MapSceneEntity& w = world();
-  BattleSceneEntity& b = battle();
+  const MapSceneEntity& w = world();
+  const BattleSceneEntity& b = battle();
   const int32_t actor = b.Control.ActingBattler;
   for (int32_t i = 0; i < kBattlerCount; ++i) {
     const int32_t now = i < kPartySlots ? b.PartyBattlers[i].Hp : b.EnemyBattlers[i - kPartySlots].Hp;
@@ -295,8 +295,8 @@ void Player::PrintHitPoints(const int32_t (&before)[kBattlerCount]) {
 }
 
 bool Player::FightBattle(const BattlePlan& plan) {
-  MapSceneEntity& w = world();
-  BattleSceneEntity& b = battle();
+  const MapSceneEntity& w = world();
+  const BattleSceneEntity& b = battle();
   BattleRecord record;
   record.map = Map();
   const int64_t start = frames_;

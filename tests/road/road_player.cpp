@@ -70,7 +70,7 @@ bool Player::WaitFor(const std::function<bool()>& done, int limit, const std::st
 }
 
 std::string Player::Where() {
-  MapSceneEntity& w = world();
+  const MapSceneEntity& w = world();
   const MenuState& m = w.MenuState;
   std::ostringstream s;
   s << "frame " << frames_ << ", scene " << Scene() << ", map " << Map() << " cell (" << Here().x << ", " << Here().y
@@ -121,7 +121,7 @@ Cell Player::ObjectCell(int32_t object) {
 }
 
 bool Player::FieldReady() {
-  MapSceneEntity& w = world();
+  const MapSceneEntity& w = world();
   return Scene() == kFieldScene && w.Map.ScreenFade.FadeLevel == 0 && AtRest() &&
          w.BattleWords.PlayerInputEnabled == 1 && w.BattleWords.DoorCounter == 0 &&
          w.Map.Scene.MapAmbienceRequest == 0 && w.MenuState.TalkWindowState == 0 &&
@@ -189,7 +189,7 @@ bool Player::PathStep(const std::vector<Cell>& goals, const std::vector<int32_t>
 // a fade or a door sequence is waited out.
 bool Player::HandleInterruptions(bool& interrupted) {
   interrupted = false;
-  MapSceneEntity& w = world();
+  const MapSceneEntity& w = world();
   if (Scene() == kBattleScene) {
     interrupted = true;
     ReleaseAll();
@@ -316,7 +316,7 @@ bool Player::FaceObject(int32_t object) {
 }
 
 bool Player::PlayTalk(const std::function<bool()>& done, int32_t answer, int limit) {
-  MapSceneEntity& w = world();
+  const MapSceneEntity& w = world();
   const MessageState& msg = w.DataTables.MessageState;
   for (int i = 0; i < limit; ++i) {
     if (done()) return true;
@@ -363,9 +363,9 @@ bool Player::Roam(const std::function<bool()>& done, const std::string& what, in
 // --- shops ---------------------------------------------------------------------------
 
 bool Player::Buy(int32_t item, int32_t times, bool ten) {
-  MapSceneEntity& w = world();
-  MenuState& m = w.MenuState;
-  SceneWords& s = w.Map.Scene;
+  const MapSceneEntity& w = world();
+  const MenuState& m = w.MenuState;
+  const SceneWords& s = w.Map.Scene;
   int32_t row = -1;
   for (int32_t i = 0; i < s.ShopGoodsCount; ++i) {
     if (s.ShopGoods[i] == item) row = i;
@@ -407,9 +407,9 @@ bool Player::Buy(int32_t item, int32_t times, bool ten) {
 }
 
 bool Player::LeaveShop() {
-  MapSceneEntity& w = world();
-  MenuState& m = w.MenuState;
-  auto close = [&](int32_t& state, const std::string& what) {
+  const MapSceneEntity& w = world();
+  const MenuState& m = w.MenuState;
+  auto close = [&](const int32_t& state, const std::string& what) {
     if (state == 0) return true;
     if (!WaitFor([&] { return state == kWindowActive && m.ShopWindowState == kWindowActive; }, 60, what)) return false;
     if (!Tap(plat::kKeyX)) return false;
@@ -427,7 +427,7 @@ bool Player::LeaveShop() {
 
 // --- the field menu ----------------------------------------------------------------
 
-bool Player::MoveFieldCursor(int32_t& cursor, int32_t target, int key_less, int key_more, int limit) {
+bool Player::MoveFieldCursor(const int32_t& cursor, int32_t target, int key_less, int key_more, int limit) {
   for (int i = 0; i < limit && cursor != target; ++i) {
     if (!Tap(cursor > target ? key_less : key_more, 1)) return false;
   }
@@ -452,13 +452,13 @@ bool Player::MoveToCell(int32_t wanted, const std::function<int32_t()>& cell) {
 
 bool Player::OpenMenu() {
   if (!WaitFieldReady("the field before the menu")) return false;
-  MenuState& m = world().MenuState;
+  const MenuState& m = world().MenuState;
   if (!Tap(plat::kKeyA)) return false;
   return WaitFor([&] { return m.MainWindowState == kWindowActive; }, 60, "opening the field menu");
 }
 
 bool Player::CloseMenu() {
-  MenuState& m = world().MenuState;
+  const MenuState& m = world().MenuState;
   for (int i = 0; i < 8 && m.MainWindowState != 0; ++i) {
     if (m.TargetWindowState == kWindowActive || m.ActionWindowState == kWindowActive ||
         m.PageWindowState == kWindowActive || m.PickWindowState == kWindowActive ||
@@ -479,7 +479,7 @@ bool Player::CloseMenu() {
 }
 
 bool Player::ChooseCommand(int32_t command) {
-  MenuState& m = world().MenuState;
+  const MenuState& m = world().MenuState;
   if (!MoveFieldCursor(m.CommandCursor, command, plat::kKeyUp, plat::kKeyDown)) {
     return Fail("the menu cursor does not reach command " + std::to_string(command));
   }
@@ -491,7 +491,7 @@ bool Player::ChooseCommand(int32_t command) {
 }
 
 bool Player::PickMember(int32_t slot, bool confirm) {
-  MenuState& m = world().MenuState;
+  const MenuState& m = world().MenuState;
   if (!MoveFieldCursor(m.PartyCursor, slot, plat::kKeyUp, plat::kKeyDown)) {
     return Fail("the member pick does not reach slot " + std::to_string(slot));
   }
@@ -500,7 +500,7 @@ bool Player::PickMember(int32_t slot, bool confirm) {
 }
 
 bool Player::Equip(int32_t member, int32_t slot_word, int32_t item) {
-  MenuState& m = world().MenuState;
+  const MenuState& m = world().MenuState;
   const std::string what = "equipping item " + std::to_string(item);
   if (!OpenMenu() || !ChooseCommand(kCommandEquipment) || !PickMember(member)) return false;
   if (!WaitFor([&] { return m.PageWindowState == kWindowActive; }, 60, what + ": the page")) return false;
@@ -509,7 +509,7 @@ bool Player::Equip(int32_t member, int32_t slot_word, int32_t item) {
   if (!WaitFor([&] { return m.TargetWindowState == kWindowActive; }, 60, what + ": the candidates")) return false;
   const int32_t entry = InventoryIndex(item);
   if (entry < 0) return Fail(what + ": not carried");
-  MapSceneEntity& w = world();
+  const MapSceneEntity& w = world();
   if (!MoveToCell(entry, [&] { return w.Map.Scene.ItemListTop + 3 * m.ListRow + m.ListColumn; })) {
     return Fail(what + ": the candidate cursor");
   }
@@ -519,7 +519,7 @@ bool Player::Equip(int32_t member, int32_t slot_word, int32_t item) {
 }
 
 bool Player::EquipBest() {
-  MapSceneEntity& w = world();
+  const MapSceneEntity& w = world();
   for (int32_t slot = 0; slot < kPartySlots; ++slot) {
     if (!Present(slot)) continue;
     for (int32_t k = 0; k < 5; ++k) {
@@ -540,7 +540,7 @@ bool Player::EquipBest() {
   }
   // A look at every member's equipment page: the page shows (and keeps) the
   // attack and defence of the member's level and gear.
-  MenuState& m = w.MenuState;
+  const MenuState& m = w.MenuState;
   if (!OpenMenu() || !ChooseCommand(kCommandEquipment)) return false;
   for (int32_t slot = 0; slot < kPartySlots; ++slot) {
     if (!Present(slot)) continue;
@@ -559,7 +559,7 @@ bool Player::EquipBest() {
 }
 
 bool Player::RestoreMagic(double share) {
-  MapSceneEntity& w = world();
+  const MapSceneEntity& w = world();
   const int32_t amount = std::max(1, w.DataTables.ItemRecords[kEther].Amount);
   for (int32_t slot = 0; slot < kPartySlots; ++slot) {
     const CharacterRecord& c = Member(slot);
@@ -579,8 +579,8 @@ bool Player::ToggleRow(int32_t member) {
 }
 
 bool Player::CastInField(int32_t caster, int32_t magic, int32_t target) {
-  MapSceneEntity& w = world();
-  MenuState& m = w.MenuState;
+  const MapSceneEntity& w = world();
+  const MenuState& m = w.MenuState;
   const std::string what = "casting magic " + std::to_string(magic) + " in the field";
   const int32_t id = MemberId(caster);
   int32_t entry = -1;
@@ -603,8 +603,8 @@ bool Player::CastInField(int32_t caster, int32_t magic, int32_t target) {
 }
 
 bool Player::UseItemInField(int32_t item, int32_t target, int32_t units) {
-  MapSceneEntity& w = world();
-  MenuState& m = w.MenuState;
+  const MapSceneEntity& w = world();
+  const MenuState& m = w.MenuState;
   const std::string what = "using item " + std::to_string(item) + " in the field";
   if (InventoryIndex(item) < 0) return Fail(what + ": not carried");
   const int32_t count = Quantity(item);
@@ -629,7 +629,7 @@ bool Player::UseItemInField(int32_t item, int32_t target, int32_t units) {
 }
 
 bool Player::SaveGame(int32_t slot) {
-  MenuState& m = world().MenuState;
+  const MenuState& m = world().MenuState;
   if (!OpenMenu() || !ChooseCommand(kCommandSave)) return false;
   if (!MoveFieldCursor(m.PageRow, slot / 2, plat::kKeyUp, plat::kKeyDown) ||
       !MoveFieldCursor(m.ColumnCursor, slot % 2, plat::kKeyLeft, plat::kKeyRight)) {
@@ -639,7 +639,7 @@ bool Player::SaveGame(int32_t slot) {
 }
 
 bool Player::MendParty(double hp_share) {
-  MapSceneEntity& w = world();
+  const MapSceneEntity& w = world();
   for (int round = 0; round < 12; ++round) {
     // The one who needs it most: a fallen member first, then the lowest share.
     int32_t target = -1;

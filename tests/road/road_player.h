@@ -45,16 +45,17 @@ struct BattleRecord {
 
 // How the party fights: the commands a player chooses, by situation.
 struct BattlePlan {
-  bool try_escape = false;   // every member tries to run in the first round of the next battle
-  bool boss = false;         // spend magic freely; guard the weak; keep the party standing
+  bool try_escape = false;  // every member tries to run in the first round of the next battle
+  bool boss = false;        // magic spent freely, the weak guard, the fallen revived
 };
 
 class Player {
  public:
   explicit Player(scenario::Game& game);
 
-  MapSceneEntity& world() { return game_.world(); }
-  BattleSceneEntity& battle() { return game_.battle(); }
+  // The records, to read: the player writes nothing into them.
+  const MapSceneEntity& world() { return game_.world(); }
+  const BattleSceneEntity& battle() { return game_.battle(); }
   scenario::Game& game() { return game_; }
 
   // --- frames and keys -------------------------------------------------
@@ -85,9 +86,10 @@ class Player {
   // Cell of an object of the current map.
   Cell ObjectCell(int32_t object);
 
-  // Walks (running) until the player stands on one of the goal cells. An
-  // encounter on the way is fought with `plan`. `allow` are trigger objects
-  // the path may cross (a door that is the goal); all others are avoided.
+  // Walks (running) until the player stands on one of the goal cells, or a
+  // door on the way takes it to another map. An encounter on the way is
+  // fought with plan() and the party mended after it. `allow` are trigger
+  // objects the path may cross (a door that is the goal); others are avoided.
   bool WalkTo(const std::vector<Cell>& goals, const std::string& what, const std::vector<int32_t>& allow = {});
   // Walks onto a touch door (or the cell of a house door) and waits for the next map.
   bool TakeTouchDoor(int32_t object, int32_t next_map);
@@ -100,13 +102,13 @@ class Player {
   bool Talk(const std::function<bool()>& done, int32_t answer = 0, int limit = 3000);
   // Pages through a talk already running.
   bool PlayTalk(const std::function<bool()>& done, int32_t answer = 0, int limit = 3000);
-  // Walks back and forth around here on an encounter map until `done` (a
-  // battle fought counts); used to grind.
+  // Walks back and forth around here on an encounter map until `done`,
+  // fighting what comes; fails after `max_battles` battles. The grind.
   bool Roam(const std::function<bool()>& done, const std::string& what, int max_battles);
 
   // --- shops ------------------------------------------------------------
-  // At a shop with its main window active: buys `quantity` (1 or 10 at a
-  // time) of `item`.
+  // In a shop: buys `item` `times` times, one at a time or (ten) ten for the
+  // price of nine each time.
   bool Buy(int32_t item, int32_t times, bool ten);
   // Leaves the shop and pages through the farewell.
   bool LeaveShop();
@@ -134,9 +136,10 @@ class Player {
   bool UseItemInField(int32_t item, int32_t target, int32_t units = 1);
   // Saves into slot `slot` (0..15) through the save page.
   bool SaveGame(int32_t slot);
-  // Keeps the party standing between fights: revives and heals through the
-  // field menu with magic first, items second. True when nothing was wrong
-  // or the party was mended.
+  // Keeps the party standing between fights, through the field menu: a life
+  // leaf for the fallen; for anyone below `hp_share` of their HP the magic of
+  // a member who has no attack magic, then potions, then the casters' magic.
+  // True unless the menu failed (nothing to mend with is no failure).
   bool MendParty(double hp_share = 0.6);
 
   // --- battles ------------------------------------------------------------
@@ -151,12 +154,12 @@ class Player {
 
   // --- the party, as a player reads it -----------------------------------
   int32_t MemberId(int32_t slot) { return world().Map.Scene.PartyList.MemberIds[slot]; }
-  CharacterRecord& Member(int32_t slot) { return world().CharacterRecords[MemberId(slot)]; }
+  const CharacterRecord& Member(int32_t slot) { return world().CharacterRecords[MemberId(slot)]; }
   bool Present(int32_t slot) { return world().Map.Scene.PartyList.Absent[MemberId(slot)] == 0; }
   int32_t Quantity(int32_t item);
   int32_t InventoryIndex(int32_t item);
   int32_t LowestLevel();
-  // Whether a member of the party knows a magic.
+  // Whether the member of a party slot knows a magic, or any attack magic.
   bool Knows(int32_t slot, int32_t magic);
   bool KnowsAttackMagic(int32_t slot);
 
@@ -164,7 +167,7 @@ class Player {
   bool Walkable(const std::vector<Cell>& goals, const std::vector<int32_t>& allow, int32_t x, int32_t y);
   bool PathStep(const std::vector<Cell>& goals, const std::vector<int32_t>& allow, Direction& step);
   bool HandleInterruptions(bool& interrupted);
-  bool MoveFieldCursor(int32_t& cursor, int32_t target, int key_less, int key_more, int limit = 40);
+  bool MoveFieldCursor(const int32_t& cursor, int32_t target, int key_less, int key_more, int limit = 40);
   bool MoveToCell(int32_t wanted, const std::function<int32_t()>& cell);
   bool SettleAfterStep();
 
@@ -195,7 +198,7 @@ class Player {
   double aimed_[kEnemySlots] = {};  // damage aimed at each foe by the commands of this round
   int32_t claims_round_ = -1;
   std::string battle_frame_;
-  bool verbose_ = false;  // ZELK_ROAD_VERBOSE set: every command is printed
+  bool verbose_ = false;  // ZELK_ROAD_VERBOSE set: every command and every hit is printed
 };
 
 }  // namespace road

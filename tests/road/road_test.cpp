@@ -73,10 +73,11 @@ class Road : public ::testing::Test {
     std::fflush(stdout);
   }
 
-  MapSceneEntity& w() { return game_.world(); }
+  // The records, to read only.
+  const MapSceneEntity& w() { return game_.world(); }
   bool TitleReady() { return menu().PickWindowState == kWindowActive && w().Map.ScreenFade.FadeLevel == 0; }
-  SceneWords& scene() { return w().Map.Scene; }
-  MenuState& menu() { return w().MenuState; }
+  const SceneWords& scene() { return w().Map.Scene; }
+  const MenuState& menu() { return w().MenuState; }
   const MessageState& msg() { return w().DataTables.MessageState; }
 
   // Talks to a person and pages through to the end.
