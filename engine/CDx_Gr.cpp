@@ -102,7 +102,7 @@ bool ConvertTextDib(const TextDib& dib, int32_t width, int32_t height, std::vect
 
 // ---- The device --------------------------------------------------------------
 
-CDx_Gr::CDx_Gr() : queue_(std::make_unique<SpriteQueue>()) { ClearSpriteQueue(); }
+CDx_Gr::CDx_Gr() : queue_(std::make_unique<SpriteQueue>()), draws_(kSpriteQueueEntries) { ClearSpriteQueue(); }
 
 CDx_Gr::~CDx_Gr() { Release(); }
 
@@ -249,38 +249,17 @@ int32_t CDx_Gr::Present() {
   if (!device_.Started()) return -1;
   const SpriteQueue& q = *queue_;
   device_.BeginFrame();
-  device_.UploadVertices(q.Vertices, static_cast<size_t>(q.Count) * 4 * sizeof(SpriteVertex));
 
-  // Consecutive sprites with the same texture, blend state and factor go to
-  // the device as one run; the order of the queue is kept.
-  struct Run {
-    uint32_t texture = 0;
-    BlendChoice blend{};
-    int first = 0, count = 0;
-  } run;
-  auto flush = [&] {
-    if (run.count > 0) device_.DrawQuads(run.texture, run.blend.State, run.blend.Factor, run.first, run.count);
-    run.count = 0;
-  };
+  // Each sprite with its texture and blend state, in the order of the queue;
+  // the device batches them.
   for (int32_t i = 0; i < q.Count; ++i) {
-    const uint32_t texture = Textures[q.Slots[i]];
-    if (!texture) {  // an empty slot draws nothing
-      flush();
-      continue;
-    }
     const BlendChoice blend = ChooseBlend(q.Colours[i], q.BlendModes[i]);
-    const bool same = run.count > 0 && texture == run.texture && blend.State == run.blend.State &&
-                      (blend.State == plat::BlendState::A ||
-                       std::equal(blend.Factor, blend.Factor + 4, run.blend.Factor));
-    if (!same) {
-      flush();
-      run.texture = texture;
-      run.blend = blend;
-      run.first = i;
-    }
-    ++run.count;
+    plat::QuadDraw& d = draws_[static_cast<size_t>(i)];
+    d.texture = Textures[q.Slots[i]];  // an empty slot draws nothing
+    d.state = blend.State;
+    std::copy(blend.Factor, blend.Factor + 4, d.factor);
   }
-  flush();
+  device_.DrawQuads(q.Vertices, draws_.data(), q.Count);
 
   const int interval = sys_ && sys_->VsyncSetting != 0 ? 1 : 0;
   if (device_.EndFrame(interval) != plat::DeviceLoss::None) {

@@ -139,6 +139,7 @@ class CDx_Gr {
   uint16_t TextureHeight[kTextureSlotCount] = {};
   uint64_t Stamps[kTextureSlotCount] = {};
   std::unique_ptr<SpriteQueue> queue_;
+  std::vector<plat::QuadDraw> draws_;  // Present's quads, one per queue entry
 };
 
 // The view through which scenes draw: built on the stack from the Game.
