@@ -28,6 +28,36 @@ int32_t ReadOnce(OggVorbis_File* decoder, int* section, uint8_t* destination, in
 
 }  // namespace
 
+const char* DecoderReason(int result) {
+  switch (result) {
+    case 0: return "no sound in the stream";
+    case OV_EREAD: return "the file could not be read";
+    case OV_ENOTVORBIS: return "no Vorbis data";
+    case OV_EVERSION: return "unsupported Vorbis version";
+    case OV_EBADHEADER: return "damaged Vorbis header";
+    case OV_EFAULT: return "decoder fault";
+    case OV_HOLE: return "data missing or damaged";
+    case OV_EBADLINK: return "damaged stream link";
+    case OV_EINVAL: return "invalid stream";
+    case OV_ENOSEEK: return "stream not seekable";
+    case OV_EIMPL: return "stream feature not supported";
+    default: return "decoder error";
+  }
+}
+
+void ReportSoundFileMissing(const std::u16string& path) {
+  std::fprintf(stderr, "Open Error : %s\n", plat::NativePath(path).c_str());
+}
+
+void ReportSoundFile(const std::u16string& path, const char* what, const char* why) {
+  const std::string file = plat::NativePath(path);
+  if (why) {
+    std::fprintf(stderr, "%s: %s (%s)\n", file.c_str(), what, why);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), what);
+  }
+}
+
 void MarkAllOggSlotsClosed() {
   for (OggSlot& s : OggSlots) {
     s.open = 0;
@@ -73,12 +103,12 @@ bool COggVStm::OpenTrack(const std::u16string& path, int32_t track) {
   OggSlot& s = OggSlots[track];
   s.file = plat::OpenForReading(path);
   if (!s.file) {
-    std::fprintf(stderr, "Open Error : %s", plat::ToUtf8(path).c_str());
+    ReportSoundFileMissing(path);
     return false;
   }
   s.open = 1;
-  if (ov_open(s.file, &s.decoder, nullptr, 0) != 0) {
-    std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
+  if (const int result = ov_open(s.file, &s.decoder, nullptr, 0); result != 0) {
+    ReportSoundFile(path, kNotOggBitstream, DecoderReason(result));
     std::fclose(s.file);  // a failed open leaves the file to us
     s.file = nullptr;
     s.open = 0;
@@ -86,7 +116,7 @@ bool COggVStm::OpenTrack(const std::u16string& path, int32_t track) {
   }
   s.info = ov_info(&s.decoder, -1);
   if (!s.info) {
-    std::fputs("Get Info Error\n", stderr);
+    ReportSoundFile(path, kNoStreamInfo);
     return false;  // stays open; closed with the others at shutdown
   }
   s.section = 0;

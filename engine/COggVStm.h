@@ -46,6 +46,15 @@ void StartMusicTrack(int32_t track, bool rewind);  // the Game's System
 int32_t DecodePcm(OggVorbis_File* decoder, int* section, uint8_t* destination, int32_t bytes,
                   int32_t* last_result);
 
+// Lines on stderr for a sound file that cannot be used, each naming the file:
+// it cannot be opened; or what went wrong and, when known, why.
+void ReportSoundFileMissing(const std::u16string& path);
+void ReportSoundFile(const std::u16string& path, const char* what, const char* why = nullptr);
+constexpr char kNotOggBitstream[] = "Input does not appear to be an Ogg bitstream.";
+constexpr char kNoStreamInfo[] = "Get Info Error";
+// The meaning of a decoder result of 0 (nothing decoded) or below (an error).
+const char* DecoderReason(int result);
+
 class COggVStm {
  public:
   explicit COggVStm(System* sys) : sys_(sys) {}

@@ -518,6 +518,7 @@ DeviceLoss SpriteDevice::EndFrame(int swap_interval) {
     swap_interval_ = swap_interval;
   }
   SDL_GL_SwapWindow(Sdl(window_));
+  ++frames_shown_;
   return CheckLoss();
 }
 

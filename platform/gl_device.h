@@ -80,6 +80,8 @@ class SpriteDevice {
 
   int swap_interval() const { return swap_interval_; }
   int draw_calls() const { return draw_calls_; }  // in the last frame
+  // Frames shown since the program started, across device restarts (tests).
+  uint64_t frames_shown() const { return frames_shown_; }
 
   // Tests: keep a copy of every frame's canvas as it was just before it was
   // shown. The copy stays on the GPU; LastFrame reads it back (RGB bytes,
@@ -103,6 +105,7 @@ class SpriteDevice {
   bool robust_ = false;
   DeviceLoss lost_ = DeviceLoss::None;
   int draw_calls_ = 0;
+  uint64_t frames_shown_ = 0;
   ViewportRect viewport_{0, 0, 0, 0};
   // A frame's batches: quads drawn together with one texture and one state,
   // in queue order within the batch (a list through next_).

@@ -1,9 +1,6 @@
 #include "tests/scenario/harness.h"
 
-#include <png.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 
 #include "battle/CBattleMenu.h"
@@ -94,6 +91,7 @@ Game::Game(Options options) {
   } else if (!options.copy_settings) {
     dir_.Write("Game.ini", DefaultSettings(options.sound));
   }
+  if (options.prepare) options.prepare(dir_.path());
   setenv("ALSOFT_DRIVERS", "null", 1);
 
   ResetProgramStatics();
@@ -194,22 +192,7 @@ bool Game::SaveFrame(const fs::path& path) {
   std::vector<uint8_t> rgb;
   int w = 0, h = 0;
   if (!presented || !device.LastFrame(rgb, w, h)) return false;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  volatile bool ok = false;  // survives libpng's longjmp
-  if (!setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) png_write_row(png, rgb.data() + static_cast<size_t>(y) * w * 3);
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0 && ok;
+  return testing_support::WriteRgbPng(path, rgb, w, h);
 }
 
 int Game::Quit() {

@@ -27,6 +27,8 @@ struct Options {
   bool copy_settings = false;    // keep the program folder's "Game.ini"
   std::vector<uint8_t> settings; // a "Game.ini" to write before the start (else DefaultSettings)
   uint32_t dice_seed = 12345;
+  // Changes the copied program folder (damages it, say) just before the start.
+  std::function<void(const std::filesystem::path& folder)> prepare;
 };
 
 class Game {
@@ -39,6 +41,9 @@ class Game {
   // How long the shell's start-up took, in milliseconds (up to the frame loop).
   double start_ms() const { return start_ms_; }
   const std::vector<plat::RecordedBox>& boxes() const { return boxes_.boxes; }
+
+  // The exit code once the program has ended.
+  int exit_code() const { return shell_->exit_code(); }
 
   // Runs n frames; false if the program ended on the way.
   bool Frames(int n);
