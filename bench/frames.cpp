@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,14 +99,64 @@ double ProcessCpuMs() {
 
 // ---- Driving the game ------------------------------------------------------------
 
+// The sample world's picture lists name few pictures; a full world names one
+// in every line the progressive load reads. This fills every "null0000.png"
+// line of the two lists it reads (all of the first, the first 240 of the
+// common one) with the lists' own pictures in turn.
+void FillPictureLists(const std::filesystem::path& folder) {
+  constexpr size_t kLineBytes = (16 + 2) * 2;  // 16 units and CR LF
+  const std::u16string null_name = u"null0000.png";
+  auto name_at = [&](const std::vector<char>& b, size_t line) {
+    std::u16string name;
+    for (size_t k = 0; k < 16; ++k) {
+      const size_t at = 2 + line * kLineBytes + 2 * k;
+      const char16_t u = static_cast<char16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+      if (u == 0) break;
+      name.push_back(u);
+    }
+    return name;
+  };
+  struct List {
+    const char* path;
+    size_t lines;
+  };
+  std::vector<std::vector<char>> bytes;
+  std::vector<std::u16string> pictures;
+  const List lists[] = {{"data/grp/grp_0003.txt", 160}, {"data/scn/scn000_2.txt", 240}};
+  for (const List& l : lists) {
+    std::ifstream in(folder / l.path, std::ios::binary);
+    bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    for (size_t line = 0; line < l.lines && 2 + (line + 1) * kLineBytes <= bytes.back().size(); ++line) {
+      const std::u16string name = name_at(bytes.back(), line);
+      if (!name.empty() && name != null_name) pictures.push_back(name);
+    }
+  }
+  if (pictures.empty()) return;
+  size_t next = 0;
+  for (size_t i = 0; i < 2; ++i) {
+    std::vector<char>& b = bytes[i];
+    for (size_t line = 0; line < lists[i].lines && 2 + (line + 1) * kLineBytes <= b.size(); ++line) {
+      if (name_at(b, line) != null_name) continue;
+      const std::u16string& name = pictures[next++ % pictures.size()];
+      for (size_t k = 0; k < 16; ++k) {
+        const char16_t u = k < name.size() ? name[k] : 0;
+        b[2 + line * kLineBytes + 2 * k] = static_cast<char>(u & 0xFF);
+        b[2 + line * kLineBytes + 2 * k + 1] = static_cast<char>(u >> 8);
+      }
+    }
+    std::ofstream(folder / lists[i].path, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
+  }
+}
+
 // One game for one episode, and the kind whose frames it times.
 class Run {
  public:
-  explicit Run(Kind* timed) : timed_(timed), game_(Options()) {}
+  Run(Kind* timed, bool full_lists) : timed_(timed), game_(Options(full_lists)) {}
 
-  static scenario::Options Options() {
+  static scenario::Options Options(bool full_lists) {
     scenario::Options o;
     o.sound = true;  // a player has sound: the music thread runs, effects play
+    if (full_lists) o.prepare = FillPictureLists;
     return o;
   }
 
@@ -226,6 +278,7 @@ bool WalkToAndFro(Run& r, Kind* kind, int frames, int cells) {
 // ---- Episodes ---------------------------------------------------------------------
 
 Kind* g_start = nullptr;
+Kind* g_sample_load_step = nullptr;
 Kind* g_load_step = nullptr;
 Kind* g_glyph_step = nullptr;
 Kind* g_title_idle = nullptr;
@@ -251,7 +304,8 @@ bool TitleEpisode(Run& r, Kind* timed) {
   bool first = true;
   while (r.scene().TextureLoadPending == 1) {
     const int32_t step = TextureLoadStep;
-    Kind* kind = step >= 1 && step <= 41 ? g_load_step : step >= 43 && step <= 95 ? g_glyph_step : nullptr;
+    Kind* picture_step = timed == g_sample_load_step ? g_sample_load_step : g_load_step;
+    Kind* kind = step >= 1 && step <= 41 ? picture_step : step >= 43 && step <= 95 ? g_glyph_step : nullptr;
     if (first && timed == g_start) kind = g_start;
     const size_t before = g_start->samples.size();
     if (!r.Frame(kind)) return false;
@@ -422,10 +476,10 @@ bool ClosingEpisode(Run& r, Kind*) {
 
 // ---- The benchmarks ---------------------------------------------------------------
 
-void Measure(benchmark::State& state, Kind* kind, const Episode& episode) {
+void Measure(benchmark::State& state, Kind* kind, const Episode& episode, bool full_lists) {
   for (auto _ : state) {
     const size_t before = kind->samples.size();
-    Run run(kind);
+    Run run(kind, full_lists);
     if (!episode(run, kind)) {
       state.SkipWithError("the game did not reach this kind of frame");
       break;
@@ -450,9 +504,10 @@ Kind* AddKind(const std::string& name, double goal_median, double goal_max) {
   return Kinds().back().get();
 }
 
-void Register(Kind* kind, const Episode& episode, int episodes) {
-  benchmark::RegisterBenchmark(kind->name.c_str(),
-                               [kind, episode](benchmark::State& state) { Measure(state, kind, episode); })
+void Register(Kind* kind, const Episode& episode, int episodes, bool full_lists = false) {
+  benchmark::RegisterBenchmark(kind->name.c_str(), [kind, episode, full_lists](benchmark::State& state) {
+    Measure(state, kind, episode, full_lists);
+  })
       ->Iterations(episodes)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
@@ -460,6 +515,7 @@ void Register(Kind* kind, const Episode& episode, int episodes) {
 
 void RegisterAll() {
   g_start = AddKind("start-up to the first title frame", kStartGoal, kStartGoal);
+  g_sample_load_step = AddKind("title: load step, sample world", kMedianGoal, kMaxGoal);
   g_load_step = AddKind("title: ten-picture load step", kMedianGoal, kMaxGoal);
   g_glyph_step = AddKind("title: glyph-page step", kMedianGoal, kMaxGoal);
   g_title_idle = AddKind("title: idle", kMedianGoal, kMaxGoal);
@@ -477,10 +533,12 @@ void RegisterAll() {
   g_door = AddKind("field: map change through a door", kMedianGoal, kMaxGoal);
   g_closing = AddKind("closing scene", kMedianGoal, kMaxGoal);
 
-  Register(g_start, TitleEpisode, 5);
-  Register(g_load_step, TitleEpisode, 3);
-  Register(g_glyph_step, TitleEpisode, 2);
-  Register(g_title_idle, TitleEpisode, 1);
+  // The title with every list line a picture, but for the sample world's own load step.
+  Register(g_start, TitleEpisode, 5, true);
+  Register(g_sample_load_step, TitleEpisode, 2);
+  Register(g_load_step, TitleEpisode, 3, true);
+  Register(g_glyph_step, TitleEpisode, 2, true);
+  Register(g_title_idle, TitleEpisode, 1, true);
   Register(g_save_grid, SaveGridEpisode, 1);
   Register(g_walk_town, WalkTownEpisode, 1);
   Register(g_walk_dungeon, WalkDungeonEpisode, 1);
