@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class Game;
 class CDx_Gr;
@@ -29,8 +30,9 @@ class CReSur {
   bool LoadLeaderPicture();
 
  private:
-  // One slot of the lists; allow_empty honours "null0000.png" (left empty).
-  bool LoadSlot(int32_t slot, bool allow_empty);
+  // Slots of the lists in order, then the glyph page of glyph_page_slot
+  // unless it is -1; allow_empty honours "null0000.png" (left empty).
+  bool LoadSlots(const std::vector<int32_t>& slots, bool allow_empty, int32_t glyph_page_slot);
   // The picture named by TextureNameTable[entry] into the slot.
   bool LoadPicture(int32_t slot, int32_t entry);
 
