@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "engine/GraphicsWorld.h"
@@ -150,11 +149,14 @@ DeviceStatus CDx_Gr::CheckDevice() {
 
 void CDx_Gr::ClearSpriteQueue() {
   SpriteQueue& q = *queue_;
-  std::memset(q.Slots, 0, sizeof q.Slots);
-  std::memset(q.Colours, 0, sizeof q.Colours);
-  std::memset(q.BlendModes, 0, sizeof q.BlendModes);
-  std::memset(q.Vertices, 0, sizeof q.Vertices);
+  // The entries past the last one written since the last clear are zero already.
+  const size_t n = static_cast<size_t>(written_);
+  std::fill_n(q.Slots, n, 0);
+  std::fill_n(q.Colours, n, 0u);
+  std::fill_n(q.BlendModes, n, 0);
+  std::fill_n(q.Vertices, n * 4, SpriteVertex{});
   q.Count = 0;
+  written_ = 0;
 }
 
 int32_t CDx_Gr::DrawSprite(const SpriteDrawCmd& c) {
@@ -162,6 +164,7 @@ int32_t CDx_Gr::DrawSprite(const SpriteDrawCmd& c) {
   if (!ValidSlot(c.Slot)) return 1;
   SpriteQueue& q = *queue_;
   const int32_t n = q.Count;
+  written_ = std::max(written_, n + 1);
   q.Slots[n] = c.Slot;
   q.Colours[n] = c.ArgbColour;
   q.BlendModes[n] = c.BlendMode;
@@ -297,6 +300,11 @@ bool CDx_Gr::PutTexture(int32_t slot, int32_t width, int32_t height, const std::
 int32_t CDx_Gr::CreateTextureFromDib8To16(int32_t slot, const PictureDib& dib) {
   std::vector<uint16_t> texels;
   if (!ValidSlot(slot) || !ConvertPictureDib(dib, texels)) return 0;
+  return CreatePictureTexture(slot, texels);
+}
+
+int32_t CDx_Gr::CreatePictureTexture(int32_t slot, const std::vector<uint16_t>& texels) {
+  if (!ValidSlot(slot) || texels.size() != static_cast<size_t>(kPictureSize) * kPictureSize) return 0;
   return PutTexture(slot, kPictureSize, kPictureSize, texels) ? 1 : 0;
 }
 
