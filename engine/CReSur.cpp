@@ -54,19 +54,24 @@ LeaderPicture g_leader;
 
 CReSur::CReSur(Game* game) : gr_(game->gr), sys_(game->sys), world_(game->world) {}
 
-bool CReSur::LoadPicture(int32_t slot, int32_t entry) {
+bool CReSur::PlacePicture(int32_t slot, int32_t entry, const std::u16string& path, const DecodedPicture& picture) {
   gr_->ReleaseTexture(slot);
-  char16_t* wanted = gworld::TextureName(*world_, entry);
-  char16_t* loaded = gworld::LoadedTextureName(*world_, entry);
-  const bool ok = CLoadTex(gr_).LoadPng(slot, sys_->DataFolderPath + NameOf(wanted));
+  const bool ok = CLoadTex(gr_).PlaceDecoded(slot, path, picture);
   // The loaded name is kept only for a picture that is really there, so a
   // failed one is tried again by the next reload.
   if (ok) {
-    CopyName(loaded, wanted);
+    CopyName(gworld::LoadedTextureName(*world_, entry), gworld::TextureName(*world_, entry));
   } else {
-    ClearName(loaded);
+    ClearName(gworld::LoadedTextureName(*world_, entry));
   }
   return ok;
+}
+
+bool CReSur::LoadPicture(int32_t slot, int32_t entry) {
+  const std::u16string path = sys_->DataFolderPath + NameOf(gworld::TextureName(*world_, entry));
+  DecodedPicture picture;
+  DecodePictureTexels(path, picture);
+  return PlacePicture(slot, entry, path, picture);
 }
 
 bool CReSur::LoadSlots(const std::vector<int32_t>& slots, bool allow_empty, int32_t glyph_page_slot) {
@@ -79,13 +84,12 @@ bool CReSur::LoadSlots(const std::vector<int32_t>& slots, bool allow_empty, int3
     return allow_empty && NameOf(gworld::TextureName(*world_, slot)) == kEmptySlotName;
   };
   struct Job {
-    int32_t slot;
     std::u16string path;
     DecodedPicture picture;
   };
-  std::vector<Job> jobs;
+  std::vector<Job> jobs;  // the slots that are not left empty, in order
   for (int32_t slot : slots) {
-    if (!empty(slot)) jobs.push_back(Job{slot, sys_->DataFolderPath + NameOf(gworld::TextureName(*world_, slot)), {}});
+    if (!empty(slot)) jobs.push_back(Job{sys_->DataFolderPath + NameOf(gworld::TextureName(*world_, slot)), {}});
   }
   CFontDX font(gr_, sys_, world_);
   TextDib page;
@@ -101,22 +105,13 @@ bool CReSur::LoadSlots(const std::vector<int32_t>& slots, bool allow_empty, int3
   });
   size_t next = 0;
   for (int32_t slot : slots) {
-    gr_->ReleaseTexture(slot);
-    char16_t* wanted = gworld::TextureName(*world_, slot);
-    char16_t* loaded = gworld::LoadedTextureName(*world_, slot);
     if (empty(slot)) {  // "null0000.png" leaves the slot empty
-      CopyName(loaded, wanted);
+      gr_->ReleaseTexture(slot);
+      CopyName(gworld::LoadedTextureName(*world_, slot), gworld::TextureName(*world_, slot));
       continue;
     }
     const Job& job = jobs[next++];
-    const bool ok = CLoadTex(gr_).PlaceDecoded(slot, job.path, job.picture);
-    // The loaded name is kept only for a picture that is really there, so a
-    // failed one is tried again by the next reload.
-    if (ok) {
-      CopyName(loaded, wanted);
-    } else {
-      ClearName(loaded);
-    }
+    const bool ok = PlacePicture(slot, slot, job.path, job.picture);
     plat::YieldThread();
     if (!ok) return false;
   }
