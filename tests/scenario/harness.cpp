@@ -1,7 +1,6 @@
 #include "tests/scenario/harness.h"
 
-#include <gtest/gtest.h>
-
+#include <chrono>
 #include <cstdlib>
 
 #include "battle/CBattleMenu.h"
@@ -107,8 +106,10 @@ Game::Game(Options options) {
   ShellOptions so;
   so.program_folder = dir_.folder();
   so.single_instance = false;
+  const auto start = std::chrono::steady_clock::now();
   shell_ = std::make_unique<Shell>(so);
   started_ = shell_->Start();
+  start_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (started_) {
     System& s = *shell_->game()->sys;
     s.WaitMode = 3;  // no frame waits: frames run as fast as they can

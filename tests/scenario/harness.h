@@ -38,6 +38,8 @@ class Game {
 
   // False when the start-up ended the program (a failed load and its box).
   bool started() const { return started_; }
+  // How long the shell's start-up took, in milliseconds (up to the frame loop).
+  double start_ms() const { return start_ms_; }
   const std::vector<plat::RecordedBox>& boxes() const { return boxes_.boxes; }
 
   // The exit code once the program has ended.
@@ -75,6 +77,7 @@ class Game {
   std::filesystem::path previous_cwd_;
   std::unique_ptr<Shell> shell_;
   bool started_ = false;
+  double start_ms_ = 0;
 };
 
 }  // namespace scenario
