@@ -135,9 +135,11 @@ void BM_DrawSprite(benchmark::State& state) {
 BENCHMARK(BM_DrawSprite)->ArgName("rotated")->Arg(0)->Arg(1);
 
 // Sprites of 48 x 48 over the canvas, from eight tile sheets. Args: the
-// sprite count, and whether the sheets come in runs (as map planes draw them)
-// or change with every sprite together with the blend state (the worst case
-// for batching). 9,000 sprites cover the canvas about 23 times.
+// sprite count, and how the sprites change: 0 the sheets come in runs (as map
+// planes draw them) in one blend state; 1 the sheet changes with every sprite
+// together with the blend state (the worst case for batching); 2 the sheet
+// changes with every sprite, in one blend state. 9,000 sprites cover the
+// canvas about 23 times.
 void BM_Present(benchmark::State& state) {
   Rig& rig = TheRig();
   if (!rig.ok) {
@@ -148,11 +150,11 @@ void BM_Present(benchmark::State& state) {
   CLoadTex loader(rig.game);
   for (int32_t slot = 160; slot < 168; ++slot) loader.LoadPng(slot, rig.png_path);
   const int sprites = static_cast<int>(state.range(0));
-  const bool mixed = state.range(1) != 0;
+  const int64_t changes = state.range(1);
   gr.ClearSpriteQueue();
   for (int i = 0; i < sprites; ++i) {
-    SpriteDrawCmd c = Tile(i, 160 + (mixed ? i % 8 : i * 8 / sprites));
-    if (mixed) c.ArgbColour = i % 2 ? 0xFFFFFFFF : 0xC0FFFFFF;
+    SpriteDrawCmd c = Tile(i, 160 + (changes != 0 ? i % 8 : i * 8 / sprites));
+    if (changes == 1) c.ArgbColour = i % 2 ? 0xFFFFFFFF : 0xC0FFFFFF;
     gr.DrawSprite(c);
   }
   for (auto _ : state) {
@@ -162,11 +164,12 @@ void BM_Present(benchmark::State& state) {
   state.counters["draw_calls"] = gr.Device().draw_calls();
 }
 BENCHMARK(BM_Present)
-    ->ArgNames({"sprites", "mixed"})
+    ->ArgNames({"sprites", "changes"})
     ->Args({0, 0})
     ->Args({3000, 0})
     ->Args({9000, 0})
     ->Args({9000, 1})
+    ->Args({9000, 2})
     ->Unit(benchmark::kMillisecond);
 
 void BM_GlyphPage(benchmark::State& state) {

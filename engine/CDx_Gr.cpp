@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "engine/GraphicsWorld.h"
@@ -102,7 +101,7 @@ bool ConvertTextDib(const TextDib& dib, int32_t width, int32_t height, std::vect
 
 // ---- The device --------------------------------------------------------------
 
-CDx_Gr::CDx_Gr() : queue_(std::make_unique<SpriteQueue>()) { ClearSpriteQueue(); }
+CDx_Gr::CDx_Gr() : queue_(std::make_unique<SpriteQueue>()), draws_(kSpriteQueueEntries) { ClearSpriteQueue(); }
 
 CDx_Gr::~CDx_Gr() { Release(); }
 
@@ -150,11 +149,14 @@ DeviceStatus CDx_Gr::CheckDevice() {
 
 void CDx_Gr::ClearSpriteQueue() {
   SpriteQueue& q = *queue_;
-  std::memset(q.Slots, 0, sizeof q.Slots);
-  std::memset(q.Colours, 0, sizeof q.Colours);
-  std::memset(q.BlendModes, 0, sizeof q.BlendModes);
-  std::memset(q.Vertices, 0, sizeof q.Vertices);
+  // The entries past the last one written since the last clear are zero already.
+  const size_t n = static_cast<size_t>(written_);
+  std::fill_n(q.Slots, n, 0);
+  std::fill_n(q.Colours, n, 0u);
+  std::fill_n(q.BlendModes, n, 0);
+  std::fill_n(q.Vertices, n * 4, SpriteVertex{});
   q.Count = 0;
+  written_ = 0;
 }
 
 int32_t CDx_Gr::DrawSprite(const SpriteDrawCmd& c) {
@@ -162,6 +164,7 @@ int32_t CDx_Gr::DrawSprite(const SpriteDrawCmd& c) {
   if (!ValidSlot(c.Slot)) return 1;
   SpriteQueue& q = *queue_;
   const int32_t n = q.Count;
+  written_ = std::max(written_, n + 1);
   q.Slots[n] = c.Slot;
   q.Colours[n] = c.ArgbColour;
   q.BlendModes[n] = c.BlendMode;
@@ -249,38 +252,17 @@ int32_t CDx_Gr::Present() {
   if (!device_.Started()) return -1;
   const SpriteQueue& q = *queue_;
   device_.BeginFrame();
-  device_.UploadVertices(q.Vertices, static_cast<size_t>(q.Count) * 4 * sizeof(SpriteVertex));
 
-  // Consecutive sprites with the same texture, blend state and factor go to
-  // the device as one run; the order of the queue is kept.
-  struct Run {
-    uint32_t texture = 0;
-    BlendChoice blend{};
-    int first = 0, count = 0;
-  } run;
-  auto flush = [&] {
-    if (run.count > 0) device_.DrawQuads(run.texture, run.blend.State, run.blend.Factor, run.first, run.count);
-    run.count = 0;
-  };
+  // Each sprite with its texture and blend state, in the order of the queue;
+  // the device batches them.
   for (int32_t i = 0; i < q.Count; ++i) {
-    const uint32_t texture = Textures[q.Slots[i]];
-    if (!texture) {  // an empty slot draws nothing
-      flush();
-      continue;
-    }
     const BlendChoice blend = ChooseBlend(q.Colours[i], q.BlendModes[i]);
-    const bool same = run.count > 0 && texture == run.texture && blend.State == run.blend.State &&
-                      (blend.State == plat::BlendState::A ||
-                       std::equal(blend.Factor, blend.Factor + 4, run.blend.Factor));
-    if (!same) {
-      flush();
-      run.texture = texture;
-      run.blend = blend;
-      run.first = i;
-    }
-    ++run.count;
+    plat::QuadDraw& d = draws_[static_cast<size_t>(i)];
+    d.texture = Textures[q.Slots[i]];  // an empty slot draws nothing
+    d.state = blend.State;
+    std::copy(blend.Factor, blend.Factor + 4, d.factor);
   }
-  flush();
+  device_.DrawQuads(q.Vertices, draws_.data(), q.Count);
 
   const int interval = sys_ && sys_->VsyncSetting != 0 ? 1 : 0;
   if (device_.EndFrame(interval) != plat::DeviceLoss::None) {
@@ -318,6 +300,11 @@ bool CDx_Gr::PutTexture(int32_t slot, int32_t width, int32_t height, const std::
 int32_t CDx_Gr::CreateTextureFromDib8To16(int32_t slot, const PictureDib& dib) {
   std::vector<uint16_t> texels;
   if (!ValidSlot(slot) || !ConvertPictureDib(dib, texels)) return 0;
+  return CreatePictureTexture(slot, texels);
+}
+
+int32_t CDx_Gr::CreatePictureTexture(int32_t slot, const std::vector<uint16_t>& texels) {
+  if (!ValidSlot(slot) || texels.size() != static_cast<size_t>(kPictureSize) * kPictureSize) return 0;
   return PutTexture(slot, kPictureSize, kPictureSize, texels) ? 1 : 0;
 }
 

@@ -118,6 +118,8 @@ class CDx_Gr {
 
   void ReleaseTexture(int32_t slot);
   int32_t CreateTextureFromDib8To16(int32_t slot, const PictureDib& dib);
+  // The same for a picture already converted: 512 x 512 texels.
+  int32_t CreatePictureTexture(int32_t slot, const std::vector<uint16_t>& texels);
   int32_t CreateTextureFromDib16(int32_t slot, const TextDib& dib, int32_t width, int32_t height);
 
   const SpriteQueue& Queue() const { return *queue_; }
@@ -139,6 +141,8 @@ class CDx_Gr {
   uint16_t TextureHeight[kTextureSlotCount] = {};
   uint64_t Stamps[kTextureSlotCount] = {};
   std::unique_ptr<SpriteQueue> queue_;
+  int32_t written_ = kSpriteQueueEntries;  // entries written since the last clear
+  std::vector<plat::QuadDraw> draws_;  // Present's quads, one per queue entry
 };
 
 // The view through which scenes draw: built on the stack from the Game.

@@ -10,6 +10,7 @@ class Game;
 class CDx_Gr;
 class System;
 class MapSceneEntity;
+struct TextDib;
 
 // Makes the data folder's font the face text is drawn with; a missing file
 // leaves text blank (one line on stderr names it). The result is not used.
@@ -39,6 +40,13 @@ class CFontDX {
 
   // Glyph page slot - 424 (slots 424..519) with the given font cell height and average width.
   bool MakeGlyphPage(int32_t height, int32_t width, int32_t face, int32_t slot);
+  // The same in parts: a blank page, its bands (each character draws only
+  // into its own cell, so the bands can be drawn on several threads at once,
+  // each with a face of its own), then the page into its slot.
+  static int32_t GlyphPageBands();
+  static void StartGlyphPage(TextDib& dib);
+  void DrawGlyphPageBand(int32_t height, int32_t width, int32_t slot, int32_t band, TextDib& dib) const;
+  void PlaceGlyphPage(int32_t slot, const TextDib& dib);
   // Type 1: the plain sheet into slot 6; type 2: the outlined sheet into slot 7.
   bool MakeAsciiAtlas(int32_t type);
   // One character (the first unit at ch) into a 128 x 128 slot.

@@ -146,14 +146,26 @@ bool DecodePngPicture(std::u16string_view path, PictureDib& dib, std::u16string&
 
 CLoadTex::CLoadTex(Game* game) : gr_(game->gr) {}
 
-bool CLoadTex::LoadPng(int32_t slot, std::u16string_view path) {
+void DecodePictureTexels(std::u16string_view path, DecodedPicture& picture) {
   PictureDib dib;
-  std::u16string reason;
-  if (!DecodePngPicture(path, dib, reason)) {
-    plat::ShowMessageBox(std::u16string(path) + u" " + reason, u"Message");
+  picture.texels.clear();
+  picture.reason.clear();
+  picture.read = DecodePngPicture(path, dib, picture.reason);
+  if (picture.read && !ConvertPictureDib(dib, picture.texels)) picture.texels.clear();
+}
+
+bool CLoadTex::LoadPng(int32_t slot, std::u16string_view path) {
+  DecodedPicture picture;
+  DecodePictureTexels(path, picture);
+  return PlaceDecoded(slot, path, picture);
+}
+
+bool CLoadTex::PlaceDecoded(int32_t slot, std::u16string_view path, const DecodedPicture& picture) {
+  if (!picture.read) {
+    plat::ShowMessageBox(std::u16string(path) + u" " + picture.reason, u"Message");
     return false;
   }
   // The converter's result is not looked at: the picture was read.
-  gr_->CreateTextureFromDib8To16(slot, dib);
+  if (!picture.texels.empty()) gr_->CreatePictureTexture(slot, picture.texels);
   return true;
 }

@@ -88,6 +88,41 @@ bool PlainOggStream(std::FILE* file) {
   return n > 0;
 }
 
+int OpenOggDecoder(std::FILE* file, OggVorbis_File* decoder) {
+  return PlainOggStream(file) ? ov_open(file, decoder, nullptr, 0) : kNotPlainOggStream;
+}
+
+const char* DecoderReason(int result) {
+  switch (result) {
+    case kNotPlainOggStream: return "not one plain Ogg stream";
+    case 0: return "no sound in the stream";
+    case OV_EREAD: return "the file could not be read";
+    case OV_ENOTVORBIS: return "no Vorbis data";
+    case OV_EVERSION: return "unsupported Vorbis version";
+    case OV_EBADHEADER: return "damaged Vorbis header";
+    case OV_EFAULT: return "decoder fault";
+    case OV_HOLE: return "data missing or damaged";
+    case OV_EBADLINK: return "damaged stream link";
+    case OV_EINVAL: return "invalid stream";
+    case OV_ENOSEEK: return "stream not seekable";
+    case OV_EIMPL: return "stream feature not supported";
+    default: return "decoder error";
+  }
+}
+
+void ReportSoundFileMissing(const std::u16string& path) {
+  std::fprintf(stderr, "Open Error : %s\n", plat::NativePath(path).c_str());
+}
+
+void ReportSoundFile(const std::u16string& path, const char* what, const char* why) {
+  const std::string file = plat::NativePath(path);
+  if (why) {
+    std::fprintf(stderr, "%s: %s (%s)\n", file.c_str(), what, why);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), what);
+  }
+}
+
 void MarkAllOggSlotsClosed() {
   for (OggSlot& s : OggSlots) {
     s.open = 0;
@@ -133,12 +168,12 @@ bool COggVStm::OpenTrack(const std::u16string& path, int32_t track) {
   OggSlot& s = OggSlots[track];
   s.file = plat::OpenForReading(path);
   if (!s.file) {
-    std::fprintf(stderr, "Open Error : %s", plat::ToUtf8(path).c_str());
+    ReportSoundFileMissing(path);
     return false;
   }
   s.open = 1;
-  if (!PlainOggStream(s.file) || ov_open(s.file, &s.decoder, nullptr, 0) != 0) {
-    std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
+  if (const int result = OpenOggDecoder(s.file, &s.decoder); result != 0) {
+    ReportSoundFile(path, kNotOggBitstream, DecoderReason(result));
     std::fclose(s.file);  // a failed open leaves the file to us
     s.file = nullptr;
     s.open = 0;
@@ -146,7 +181,7 @@ bool COggVStm::OpenTrack(const std::u16string& path, int32_t track) {
   }
   s.info = ov_info(&s.decoder, -1);
   if (!s.info) {
-    std::fputs("Get Info Error\n", stderr);
+    ReportSoundFile(path, kNoStreamInfo);
     return false;  // stays open; closed with the others at shutdown
   }
   s.section = 0;

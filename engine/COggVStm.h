@@ -49,12 +49,24 @@ int32_t DecodePcm(OggVorbis_File* decoder, int* section, uint8_t* destination, i
 // True when the file holds one plain Ogg stream: pages back to back from its
 // first byte to its last (the last may be cut short), each with a right
 // checksum, all of one logical stream numbered from 0 that begins on the
-// first page and ends, if it marks an end, on the last. The decoder libraries can write out of bounds on
-// streams that break these rules (pages of another stream mixed in, a page
-// repeated, bytes between pages), so a track or an effect that does is
-// refused before the decoder sees it. The file is read from its start and
-// left at its start.
+// first page and ends, if it marks an end, on the last. The decoder
+// libraries can write out of bounds on streams that break these rules (pages
+// of another stream mixed in, a page repeated, bytes between pages), so a
+// track or an effect that does is refused before the decoder sees it. The
+// file is read from its start and left at its start.
 bool PlainOggStream(std::FILE* file);
+// ov_open of a plain Ogg stream; kNotPlainOggStream, without opening, for any other file.
+constexpr int kNotPlainOggStream = -1000;
+int OpenOggDecoder(std::FILE* file, OggVorbis_File* decoder);
+
+// Lines on stderr for a sound file that cannot be used, each naming the file:
+// it cannot be opened; or what went wrong and, when known, why.
+void ReportSoundFileMissing(const std::u16string& path);
+void ReportSoundFile(const std::u16string& path, const char* what, const char* why = nullptr);
+constexpr char kNotOggBitstream[] = "Input does not appear to be an Ogg bitstream.";
+constexpr char kNoStreamInfo[] = "Get Info Error";
+// The meaning of a decoder result of 0 (nothing decoded) or below (an error).
+const char* DecoderReason(int result);
 
 class COggVStm {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/CDx_Gr.h"
 #include "engine/CFontDX.h"
@@ -9,6 +10,7 @@
 #include "engine/GraphicsWorld.h"
 #include "engine/System.h"
 #include "platform/clock.h"
+#include "platform/workers.h"
 #include "world/Game.h"
 
 int32_t TextureLoadStep = 0;
@@ -19,6 +21,8 @@ constexpr int32_t kLastStep = 95;
 constexpr int32_t kListPictureSteps = 42;  // steps 0..41 load ten slots each; step 42 slots 420..423
 constexpr int32_t kLeaderSheetBase = 24;   // field sprite sheet of character c: list entry 24 + c
 constexpr char16_t kEmptySlotName[] = u"null0000.png";
+constexpr int32_t kGlyphPageHeight = 26;  // the glyph-page font's cell height and average width
+constexpr int32_t kGlyphPageWidth = 9;
 
 // A name up to its terminator, within its 36 units.
 std::u16string NameOf(const char16_t* entry) {
@@ -50,30 +54,76 @@ LeaderPicture g_leader;
 
 CReSur::CReSur(Game* game) : gr_(game->gr), sys_(game->sys), world_(game->world) {}
 
-bool CReSur::LoadPicture(int32_t slot, int32_t entry) {
+bool CReSur::PlacePicture(int32_t slot, int32_t entry, const std::u16string& path, const DecodedPicture& picture) {
   gr_->ReleaseTexture(slot);
-  char16_t* wanted = gworld::TextureName(*world_, entry);
-  char16_t* loaded = gworld::LoadedTextureName(*world_, entry);
-  const bool ok = CLoadTex(gr_).LoadPng(slot, sys_->DataFolderPath + NameOf(wanted));
+  const bool ok = CLoadTex(gr_).PlaceDecoded(slot, path, picture);
   // The loaded name is kept only for a picture that is really there, so a
   // failed one is tried again by the next reload.
   if (ok) {
-    CopyName(loaded, wanted);
+    CopyName(gworld::LoadedTextureName(*world_, entry), gworld::TextureName(*world_, entry));
   } else {
-    ClearName(loaded);
+    ClearName(gworld::LoadedTextureName(*world_, entry));
   }
   return ok;
 }
 
-bool CReSur::LoadSlot(int32_t slot, bool allow_empty) {
-  if (allow_empty && NameOf(gworld::TextureName(*world_, slot)) == kEmptySlotName) {
-    gr_->ReleaseTexture(slot);
-    CopyName(gworld::LoadedTextureName(*world_, slot), gworld::TextureName(*world_, slot));
-    return true;
+bool CReSur::LoadPicture(int32_t slot, int32_t entry) {
+  const std::u16string path = sys_->DataFolderPath + NameOf(gworld::TextureName(*world_, entry));
+  DecodedPicture picture;
+  DecodePictureTexels(path, picture);
+  return PlacePicture(slot, entry, path, picture);
+}
+
+bool CReSur::LoadSlots(const std::vector<int32_t>& slots, bool allow_empty, int32_t glyph_page_slot) {
+  // The files are read and decoded on several threads first (with the bands
+  // of the glyph page, if any); the slots then take their pictures in order
+  // on this thread, exactly as one load after the other would: the first
+  // picture that cannot be read shows its box and ends the load, and the
+  // slots after it are left as they were.
+  auto empty = [&](int32_t slot) {
+    return allow_empty && NameOf(gworld::TextureName(*world_, slot)) == kEmptySlotName;
+  };
+  struct Job {
+    std::u16string path;
+    DecodedPicture picture;
+  };
+  std::vector<Job> jobs;  // the slots that are not left empty, in order
+  for (int32_t slot : slots) {
+    if (!empty(slot)) jobs.push_back(Job{sys_->DataFolderPath + NameOf(gworld::TextureName(*world_, slot)), {}});
   }
-  const bool ok = LoadPicture(slot, slot);
-  plat::YieldThread();
-  return ok;
+  CFontDX font(gr_, sys_, world_);
+  TextDib page;
+  const int32_t bands = glyph_page_slot >= 0 ? CFontDX::GlyphPageBands() : 0;
+  if (bands > 0) CFontDX::StartGlyphPage(page);
+  plat::RunInParallel(static_cast<int>(jobs.size()) + bands, [&](int i) {
+    if (i < bands) {
+      font.DrawGlyphPageBand(kGlyphPageHeight, kGlyphPageWidth, glyph_page_slot, i, page);
+      return;
+    }
+    Job& job = jobs[static_cast<size_t>(i - bands)];
+    DecodePictureTexels(job.path, job.picture);
+  });
+  size_t next = 0;
+  for (int32_t slot : slots) {
+    if (empty(slot)) {  // "null0000.png" leaves the slot empty
+      gr_->ReleaseTexture(slot);
+      CopyName(gworld::LoadedTextureName(*world_, slot), gworld::TextureName(*world_, slot));
+      continue;
+    }
+    const Job& job = jobs[next++];
+    const bool ok = PlacePicture(slot, slot, job.path, job.picture);
+    plat::YieldThread();
+    if (!ok) return false;
+  }
+  if (bands > 0) {
+    // The first step makes both ASCII sheets before its glyph page.
+    if (glyph_page_slot == kFirstGlyphPageSlot) {
+      font.MakeAsciiAtlas(1);
+      font.MakeAsciiAtlas(2);
+    }
+    font.PlaceGlyphPage(glyph_page_slot, page);
+  }
+  return true;
 }
 
 bool CReSur::LoadTextures(int32_t type) {
@@ -85,25 +135,21 @@ bool CReSur::LoadTextures(int32_t type) {
       pending = 0;
       return true;
     }
+    // Ten slots of the lists (four at step 42), then glyph page s.
+    std::vector<int32_t> slots;
     if (s <= kListPictureSteps) {
       const int32_t first = 10 * s, last = s < kListPictureSteps ? first + 9 : 423;
-      for (int32_t slot = first; slot <= last; ++slot) {
-        if (!LoadSlot(slot, true)) return false;
-      }
+      for (int32_t slot = first; slot <= last; ++slot) slots.push_back(slot);
     }
-    CFontDX font(gr_, sys_, world_);
-    if (s == 0) {
-      font.MakeAsciiAtlas(1);
-      font.MakeAsciiAtlas(2);
-    }
-    font.MakeGlyphPage(26, 9, 1, kFirstGlyphPageSlot + s);
+    if (!LoadSlots(slots, true, kFirstGlyphPageSlot + s)) return false;
     TextureLoadStep = s + 1;
   } else if ((type == 2 || type == 3) && pending == 0) {
     const int32_t first = type == 2 ? 160 : 184, last = type == 2 ? 183 : 543;
+    std::vector<int32_t> slots;
     for (int32_t slot = first; slot <= last; ++slot) {
-      if (SameName(gworld::LoadedTextureName(*world_, slot), gworld::TextureName(*world_, slot))) continue;
-      if (!LoadSlot(slot, false)) return false;
+      if (!SameName(gworld::LoadedTextureName(*world_, slot), gworld::TextureName(*world_, slot))) slots.push_back(slot);
     }
+    if (!LoadSlots(slots, false, -1)) return false;
   }
   return LoadLeaderPicture();
 }

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class Game;
 class CDx_Gr;
 class System;
 class MapSceneEntity;
+struct DecodedPicture;
 
 // The progressive load's step: 0 at start, 96 once it is done.
 extern int32_t TextureLoadStep;
@@ -29,10 +32,13 @@ class CReSur {
   bool LoadLeaderPicture();
 
  private:
-  // One slot of the lists; allow_empty honours "null0000.png" (left empty).
-  bool LoadSlot(int32_t slot, bool allow_empty);
+  // Slots of the lists in order, then the glyph page of glyph_page_slot
+  // unless it is -1; allow_empty honours "null0000.png" (left empty).
+  bool LoadSlots(const std::vector<int32_t>& slots, bool allow_empty, int32_t glyph_page_slot);
   // The picture named by TextureNameTable[entry] into the slot.
   bool LoadPicture(int32_t slot, int32_t entry);
+  // The slot released and given the picture of that entry, decoded beforehand.
+  bool PlacePicture(int32_t slot, int32_t entry, const std::u16string& path, const DecodedPicture& picture);
 
   CDx_Gr* gr_;
   System* sys_;

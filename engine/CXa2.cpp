@@ -65,24 +65,31 @@ bool CXa2::LoadOggSe(const std::u16string& path, int32_t n) {
   SeBuffer[n].reset(new uint8_t[kSeBufferBytes]);
 
   std::FILE* file = plat::OpenForReading(path);
-  if (!file) return false;
+  if (!file) {
+    ReportSoundFileMissing(path);
+    return false;
+  }
   OggVorbis_File decoder;
-  if (!PlainOggStream(file) || ov_open(file, &decoder, nullptr, 0) != 0) {
-    std::fputs("Input does not appear to be an Ogg bitstream.\n", stderr);
+  if (const int result = OpenOggDecoder(file, &decoder); result != 0) {
+    ReportSoundFile(path, kNotOggBitstream, DecoderReason(result));
     std::fclose(file);  // a failed open leaves the file to us
     return false;
   }
   if (!ov_info(&decoder, -1)) {
-    std::fputs("Get Info Error\n", stderr);
+    ReportSoundFile(path, kNoStreamInfo);
     ov_clear(&decoder);  // closes the file as well
     return false;
   }
   int section = 0;
+  int32_t last_result = 0;
   // Sounds longer than three seconds are cut there.
   const int32_t decoded =
-      DecodePcm(&decoder, &section, SeBuffer[n].get(), static_cast<int32_t>(kSeBufferBytes), nullptr);
+      DecodePcm(&decoder, &section, SeBuffer[n].get(), static_cast<int32_t>(kSeBufferBytes), &last_result);
   ov_clear(&decoder);
-  if (decoded <= 0) return false;
+  if (decoded <= 0) {
+    ReportSoundFile(path, "no sound could be decoded", DecoderReason(last_result));
+    return false;
+  }
 
   VoiceBuffer& d = SeBufferDesc[n];
   d.Flags = static_cast<uint32_t>(decoded) < kOneSecondBytes ? kEndOfStream : 0;

@@ -29,6 +29,8 @@ namespace {
 
 constexpr char16_t kFontFile[] = u"VLGothic\\VL-Gothic-Regular.ttf";
 
+bool g_failed_load = false;
+
 void Box(const char16_t* text, const char16_t* caption = u"Message") {
   plat::ShowMessageBox(text, caption);
 }
@@ -95,6 +97,8 @@ void FramePacer::Advance(int32_t frame_pattern) {
   if (frame_pattern == 1) PatternIndex = (PatternIndex + 1) % 3;
   if (frame_pattern == 2) PatternIndex = (PatternIndex + 1) % 27;
 }
+
+void EndProgramAfterFailedLoad() { g_failed_load = true; }
 
 void CountPlayFrame(System& sys, int32_t scene_id) {
   if (scene_id == 1) return;
@@ -216,6 +220,7 @@ bool Shell::Start() {
     exit_code_ = 0;
     return false;
   }
+  g_failed_load = false;
   // 2. The game object and its six parts.
   game_ = new Game();
   GameInstance = game_;
@@ -329,6 +334,11 @@ bool Shell::Frame() {
       case 4: game_->FieldSceneFrame(); break;
       case 5: game_->EndingSceneFrame(); break;
       default: break;
+    }
+    if (g_failed_load) {
+      g_failed_load = false;
+      EndProgram(Exit::Full);
+      return false;
     }
     if (pacer_.SkipFlag) {
       pacer_.SkipFlag = false;

@@ -38,6 +38,11 @@ struct FramePacer {
 // Counts one frame of play time unless the frame showed the title.
 void CountPlayFrame(System& sys, int32_t scene_id);
 
+// Asked by a scene whose picture load failed after start-up, once its boxes
+// are shown: the shell ends the program after this frame, as a failed
+// start-up load does, instead of trying again (and boxing again) every frame.
+void EndProgramAfterFailedLoad();
+
 // Keeps the client area at 16:9 while an edge or corner is dragged.
 // frame_width and frame_height are the window frame around the client area.
 void KeepClientAspect(int32_t edge, plat::Rect& rect, int32_t frame_width, int32_t frame_height);

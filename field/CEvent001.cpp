@@ -283,6 +283,9 @@ bool CEvent001::RunDoors() {
   if (door.object < 0) LatchDoor(false);
   if (door.object < 0) LatchDoor(true);
   if (door.object < 0 || door.failed) return true;
+  // The door takes the player: an encounter that came due on the step onto it
+  // is dropped, and the countdown starts afresh on the next map.
+  w.FieldBattle.EncounterRequest = 0;
 
   BattleWords& words = w.BattleWords;
   ObjectPage& page = ActivePage(w, door.object);

@@ -157,6 +157,8 @@ bool OrderSwap(Frame& f) {
   return true;
 }
 
+// True when the target meets the item kind's condition (the item then takes
+// effect, even where the effect leaves the numbers as they were).
 bool UseItemOnOne(CharacterRecord& c, const ItemRecord& item, Dice& dice) {
   const bool alive = Alive(c), stone = c.Stone != 0;
   switch (item.Kind) {
@@ -193,7 +195,8 @@ bool UseItemOnOne(CharacterRecord& c, const ItemRecord& item, Dice& dice) {
   }
 }
 
-void UseItemOnParty(Frame& f, const ItemRecord& item) {
+// True when some present member meets the kind's condition.
+bool UseItemOnParty(Frame& f, const ItemRecord& item) {
   MapSceneEntity& w = f.w;
   bool trigger = false;
   for (int32_t k = 0; k < kPartySlots; ++k) {
@@ -202,13 +205,14 @@ void UseItemOnParty(Frame& f, const ItemRecord& item) {
     if (item.Kind == kItemFullRestoreAll) trigger = trigger || AnyStatus(c, kStatusWords) || !AtMaxima(c);
     if (item.Kind == kItemHpAll) trigger = trigger || (Alive(c) && c.Stone == 0 && c.Hp < c.MaxHp);
   }
-  if (!trigger) return;
+  if (!trigger) return false;
   for (int32_t k = 0; k < kPartySlots; ++k) {
     if (!PartySlotPresent(w, k)) continue;
     CharacterRecord& c = *Member(w, k);
     if (item.Kind == kItemFullRestoreAll) FillAll(c);
     if (item.Kind == kItemHpAll && Alive(c) && c.Stone == 0) c.Hp = SatAdd(c.Hp, item.Amount);
   }
+  return true;
 }
 
 void ItemUse(Frame& f) {
@@ -225,13 +229,13 @@ void ItemUse(Frame& f) {
   if (m.TargetWindowState != kWindowActive || !f.TakePress()) return;
   int32_t& quantity = w.DataTables.Inventory.Quantity[entry];  // the cell holds an item, so it is live
   if (quantity == 0) return;
-  const PartySnapshot before(w);
+  bool took_effect = false;
   if (whole_party) {
-    UseItemOnParty(f, item);
+    took_effect = UseItemOnParty(f, item);
   } else if (PartySlotPresent(w, m.ListRow)) {
-    UseItemOnOne(*Member(w, m.ListRow), item, f.dice);
+    took_effect = UseItemOnOne(*Member(w, m.ListRow), item, f.dice);
   }
-  if (!before.Changed(w) || item.ConsumedOnUse != 1) return;
+  if (!took_effect || item.ConsumedOnUse != 1) return;
   if (quantity >= 1) --quantity;
   f.xa2.PlaySe(kItemSound);
 }

@@ -62,10 +62,7 @@ void RunSubWindow(Input& in, SubWindow sub, void (*reset)(MenuState&)) {
       sub.state = kWindowOpening;
       [[fallthrough]];
     case kWindowOpening:
-      if (++sub.level > 7) {
-        sub.level = kOpenLevelFull;
-        sub.state = kWindowOpen;
-      }
+      OpenStep(sub.state, sub.level);  // the same frames as the main window
       return;
     case kWindowOpen:
       if (!in.confirm) sub.state = kWindowActive;
@@ -107,12 +104,7 @@ void MainWindow(Input& in) {
   if (s == kWindowOpening) {
     m.TalkWindowState = kWindowBlocked;
     m.MainWindowState = kWindowBlocked;
-    if (m.MainOpenLevel > 7) {
-      m.MainOpenLevel = kOpenLevelFull;
-      s = kWindowOpen;
-    } else {
-      ++m.MainOpenLevel;
-    }
+    OpenStep(s, m.MainOpenLevel);
   } else if (s == kWindowOpen) {
     if (in.buttons_up()) s = kWindowActive;
   } else if (s == kWindowActive && in.confirm && in.focus() == kFocusMain && quantity == 0) {

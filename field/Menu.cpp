@@ -95,6 +95,11 @@ bool StepKeyRepeat(int32_t& counter, int32_t& repeating, bool held, int32_t read
   return move;
 }
 
+bool CursorRepeat(int32_t& counter, int32_t& repeating, bool held, bool confirm) {
+  if (held && confirm && counter == kKeyRepeatReady) return false;
+  return StepKeyRepeat(counter, repeating, held);
+}
+
 void StepMenuPulse(MapSceneEntity& world, int32_t& falling) {
   int32_t& pulse = world.Map.ScreenFade.MenuPulse;
   if (pulse >= kPulseTop) falling = 1;

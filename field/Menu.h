@@ -39,6 +39,11 @@ constexpr int32_t kBattleKeyRepeatReady = 56;
 // moves one step in this frame.
 bool StepKeyRepeat(int32_t& counter, int32_t& repeating, bool held, int32_t ready = kKeyRepeatReady);
 
+// The same for a cursor that moves only while confirm is up: the count goes on
+// while confirm is held, and a held direction waits at the ready count until
+// confirm is released.
+bool CursorRepeat(int32_t& counter, int32_t& repeating, bool held, bool confirm);
+
 // The menu pulse (0..128, a triangle wave in steps of 4): each window routine
 // that shows a cursor steps it once a frame, keeping its own direction flag.
 void StepMenuPulse(MapSceneEntity& world, int32_t& falling);

@@ -2,13 +2,7 @@
 
 #include "field/CMenuIcDX.h"
 
-
 namespace field_menu {
-
-bool CursorRepeat(int32_t& counter, int32_t& repeating, bool held, bool confirm) {
-  if (held && confirm && counter == kKeyRepeatReady) return false;
-  return StepKeyRepeat(counter, repeating, held);
-}
 
 void RestartHelpText(CMenuIcDX& view, MapSceneEntity& w) {
   w.DataTables.MessageState.HelpEntry = 1;

@@ -1,5 +1,4 @@
-// Helpers the field menu and the shop share: the window steps, the cursors'
-// key repeat, party slots, inventory and skill cells read safely and 64-bit
+// Helpers the field menu and the shop share: the window steps, party slots, inventory and skill cells read safely and 64-bit
 // gold and statistics arithmetic. (The item and skill icons are the battle
 // lists' own, battle/battle_menu_rules.h.)
 #pragma once
@@ -24,10 +23,6 @@ constexpr int32_t kPartyPictureSlot = 131;
 constexpr int32_t kRowsOfCells = 3;  // every list shows three cells a row
 
 inline bool InCycle(int32_t state) { return state >= kWindowOpening && state <= kWindowClosed; }
-
-// One frame of a menu cursor's key repeat: a cursor moves only while confirm
-// is up; a held direction waits at the ready count until confirm is released.
-bool CursorRepeat(int32_t& counter, int32_t& repeating, bool held, bool confirm);
 
 // Wraps a step of -1 or +1 over 0..n-1.
 inline int32_t Wrap(int32_t value, int32_t step, int32_t n) { return ((value + step) % n + n) % n; }

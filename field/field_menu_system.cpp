@@ -154,10 +154,8 @@ void PartyUpkeep(MapSceneEntity& w) {
   for (int32_t k = 0; k < kPartySlots; ++k) {
     const int32_t id = PartyMemberAt(w, k);
     if (id < 0) continue;
-    const int32_t level = w.CharacterRecords[id].Level;
+    // The distance to the next level stays as last stored: the menu never recomputes it.
     ApplyLevelFromExp(w, id);
-    // A level the upkeep raised would leave the stored distance stale.
-    if (w.CharacterRecords[id].Level != level) w.CharacterRecords[id].ExpToNext = ExpToNext(w, id);
     LearnMagicPass(w, id);
   }
   for (int32_t k = 0; k < kPartySlots; ++k) UpdateLevelStats(w, PartyMemberAt(w, k));

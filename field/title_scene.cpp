@@ -7,6 +7,7 @@
 #include "engine/CReSur.h"
 #include "engine/CXa2.h"
 #include "engine/CXi.h"
+#include "engine/Shell.h"
 #include "engine/System.h"
 #include "field/CMenuIcDX.h"
 #include "field/CObjectIcDX.h"
@@ -88,6 +89,8 @@ int32_t TitleSceneStep() {
   Game& game = *GameInstance;
   if (!CReSur(&game).LoadTextures(0)) {
     plat::ShowMessageBox(u"失敗しました。4", u"Error");
+    // Trying again would box again every frame with no way out: the program ends.
+    EndProgramAfterFailedLoad();
     return 1;
   }
   game.gr->ClearSpriteQueue();
@@ -283,16 +286,16 @@ int32_t CTitleIcDX::Update() {
     if (StepKeyRepeat(menu.RepeatCounters[kTitleRepeatCounter], g_title.TitleRepeating, up || down)) C = C == 0 ? 1 : 0;
   }
 
-  // 5. The grid cursors.
+  // 5. The grid cursors: confirm held stops them, but not their repeat counts.
   if (InRange(G, kWindowOpening, kWindowClosed)) {
-    const int32_t dirs = confirm ? 0 : sys.DirectionBits;
+    const int32_t dirs = sys.DirectionBits;
     const bool up = (dirs & kDirUp) != 0, down = (dirs & kDirDown) != 0;
     const bool left = (dirs & kDirLeft) != 0, right = (dirs & kDirRight) != 0;
-    if (StepKeyRepeat(menu.RepeatCounters[kRowRepeatCounter], g_title.RowRepeating, up || down)) {
+    if (CursorRepeat(menu.RepeatCounters[kRowRepeatCounter], g_title.RowRepeating, up || down, confirm)) {
       menu.PageRow = up ? (menu.PageRow + kSlotRows - 1) % kSlotRows : (menu.PageRow + 1) % kSlotRows;
       chosen_exists = 0;
     }
-    if (StepKeyRepeat(menu.RepeatCounters[kColumnRepeatCounter], g_title.ColumnRepeating, left || right)) {
+    if (CursorRepeat(menu.RepeatCounters[kColumnRepeatCounter], g_title.ColumnRepeating, left || right, confirm)) {
       menu.ColumnCursor = menu.ColumnCursor == 0 ? 1 : 0;
       chosen_exists = 0;
     }

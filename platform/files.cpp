@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,19 +49,54 @@ bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out) {
   return std::ferror(f.get()) == 0;
 }
 
+namespace {
+
+// Writes every byte, going on after short writes; false on the first error.
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Makes a rename in the folder survive a power cut. Some file systems cannot
+// sync a folder; the file itself is in place by then, so that is not a failure.
+void SyncFolderOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
 bool WriteFileReplacing(std::u16string_view path, const void* data, size_t size) {
   const std::string target = NativePath(path);
   if (target.empty()) return false;
-  std::string temp = target + ".tmp" + std::to_string(getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  ok = std::fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
+  // One temporary name per file: a write cut short by a crash leaves at most
+  // this one file, and the next write starts it afresh. A leftover is removed
+  // first, so the write never goes through a link left under that name.
+  const std::string temp = target + ".tmp";
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return false;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = size == 0 || WriteAll(fd, data, size);
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
   if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncFolderOf(target);
+  return true;
 }
 
 std::u16string ExecutableFolder() {

@@ -31,10 +31,11 @@ bool FileExists(std::u16string_view path);
 // Reads the whole regular file; false when it cannot be opened or read.
 bool ReadWholeFile(std::u16string_view path, std::vector<uint8_t>& out);
 
-// Replaces the file with the given bytes: a temporary file in the same folder
-// is written, flushed and closed with every step checked, then renamed over
-// the old file. On any failure the old file stays as it was and the temporary
-// file is removed.
+// Replaces the file with the given bytes: the temporary file "<name>.tmp" in
+// the same folder (a leftover of an earlier run is replaced) is written,
+// synced and closed with every step checked, then renamed over the old file,
+// and the folder is synced so that the rename lasts. On any failure the old
+// file stays as it was and the temporary file is removed.
 bool WriteFileReplacing(std::u16string_view path, const void* data, size_t size);
 
 // The folder of the running executable with a trailing '/'.

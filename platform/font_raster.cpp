@@ -105,8 +105,37 @@ void RemoveFontFile() {
 
 bool FontFileLoaded() { return g_font.face != nullptr; }
 
+FontFace::FontFace() {
+  const FontFile& f = g_font;
+  if (!f.face) return;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, f.bytes.data(), static_cast<FT_Long>(f.bytes.size()), 0, &face) != 0) {
+    FT_Done_FreeType(library);
+    return;
+  }
+  FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+  library_ = library;
+  face_ = face;
+}
+
+FontFace::~FontFace() {
+  if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+  if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
 TextFont::TextFont(int cell_height, int average_width, bool smooth) : smooth_(smooth) {
-  FT_Face face = g_font.face;
+  Make(g_font.face, cell_height, average_width);
+}
+
+TextFont::TextFont(const FontFace& face, int cell_height, int average_width, bool smooth)
+    : own_face_(true), smooth_(smooth) {
+  Make(face.face_, cell_height, average_width);
+}
+
+void TextFont::Make(void* face_handle, int cell_height, int average_width) {
+  FT_Face face = static_cast<FT_Face>(face_handle);
   if (!face) return;
   const CellMetrics m = MetricsOf(face);
   // A positive height asks for the cell height, a negative one for the em.
@@ -122,19 +151,20 @@ TextFont::TextFont(int cell_height, int average_width, bool smooth) : smooth_(sm
     FT_Done_Size(size);
     return;
   }
+  face_ = face;
   size_ = size;
   generation_ = g_font.generation;
   ascent_ = static_cast<int>(std::lround(m.ascent * em_y / m.units_per_em));
 }
 
 TextFont::~TextFont() {
-  // The face frees its sizes itself when it goes first.
-  if (size_ && generation_ == g_font.generation) FT_Done_Size(static_cast<FT_Size>(size_));
+  // The game's face frees its sizes itself when it goes first.
+  if (size_ && (own_face_ || generation_ == g_font.generation)) FT_Done_Size(static_cast<FT_Size>(size_));
 }
 
 void TextFont::DrawUnit(TextSurface& s, char16_t unit, int left, int top, TextColour colour) {
-  FT_Face face = g_font.face;
-  if (!face || !size_ || generation_ != g_font.generation) return;
+  FT_Face face = static_cast<FT_Face>(face_);
+  if (!face || !size_ || (!own_face_ && generation_ != g_font.generation)) return;
   if (unit == 0 || unit == u'\r' || unit == u'\n' || unit == u'\t') return;
   FT_Activate_Size(static_cast<FT_Size>(size_));
   const FT_UInt glyph = FT_Get_Char_Index(face, unit);

@@ -27,12 +27,30 @@ struct TextColour {
   uint8_t red, green, blue;
 };
 
+// Another face of the font file, for drawing on another thread while the
+// game's face is not in use: a TextFont on it draws exactly as one on the
+// game's face. It reads the font file's bytes in place, so it must go before
+// RemoveFontFile. Without a font file it draws nothing.
+class FontFace {
+ public:
+  FontFace();
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+ private:
+  friend class TextFont;
+  void* library_ = nullptr;
+  void* face_ = nullptr;
+};
+
 // A font of the face, sized as a font request with a character cell height
 // and an average character width in pixels asks for (a negative height is
 // the em height). smooth: anti-aliased; otherwise every pixel is on or off.
 class TextFont {
  public:
-  TextFont(int cell_height, int average_width, bool smooth);
+  TextFont(int cell_height, int average_width, bool smooth);  // on the game's face
+  TextFont(const FontFace& face, int cell_height, int average_width, bool smooth);
   ~TextFont();
   TextFont(const TextFont&) = delete;
   TextFont& operator=(const TextFont&) = delete;
@@ -46,6 +64,9 @@ class TextFont {
   static constexpr int kCellSize = 25;
 
  private:
+  void Make(void* face, int cell_height, int average_width);
+  void* face_ = nullptr;  // the game's face, or a FontFace's
+  bool own_face_ = false;
   void* size_ = nullptr;  // the face's size object for this font
   uint32_t generation_ = 0;
   int ascent_ = 0;        // baseline below the cell's top, in pixels

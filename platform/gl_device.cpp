@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -17,6 +18,8 @@ namespace plat {
 namespace {
 
 std::atomic<bool> g_simulated_loss{false};
+std::atomic<bool> g_quad_by_quad{false};
+
 
 SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
@@ -73,6 +76,18 @@ bool UsesFactor(int state) {
   const BlendFactors& b = kBlendStates[state];
   auto constant = [](GLenum f) { return f == GL_CONSTANT_COLOR || f == GL_ONE_MINUS_CONSTANT_COLOR; };
   return constant(b.source) || constant(b.destination);
+}
+
+constexpr int kStateA = static_cast<int>(BlendState::A);
+// The batcher's cells, in drawable pixels, and how many quad-over-cell
+// entries a frame may hold (a full-screen quad takes about 900 of them).
+constexpr int kCellPixels = 32;
+constexpr size_t kCellEntries = 1u << 17;
+constexpr int kStateB = static_cast<int>(BlendState::B);
+
+// B with a zero factor keeps every pixel as it was: such a quad is left out.
+bool ChangesNothing(int state, const float factor[4]) {
+  return state == kStateB && factor[0] == 0.0f && factor[1] == 0.0f && factor[2] == 0.0f && factor[3] == 0.0f;
 }
 
 }  // namespace
@@ -161,8 +176,9 @@ int SpriteDevice::Start(void* window, const char* vertex_source, const char* pix
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
 
-  // One vertex buffer for the whole queue, and the indices that split every
-  // quad's four vertices into two triangles.
+  // One vertex buffer for the whole queue, and the indices of the quads
+  // drawn in a frame (two triangles each).
+  max_quads_ = max_quads;
   buffer_bytes_ = max_quads * 4 * kQuadVertexBytes;
   glGenVertexArrays(1, &vertex_array_);
   glBindVertexArray(vertex_array_);
@@ -176,16 +192,21 @@ int SpriteDevice::Start(void* window, const char* vertex_source, const char* pix
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(28));
-  std::vector<GLuint> indices(max_quads * 6);
-  for (size_t q = 0; q < max_quads; ++q) {
-    const GLuint v = static_cast<GLuint>(q * 4);
-    const GLuint quad[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
-    std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
-  }
   glGenBuffers(1, &index_buffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(max_quads * 6 * sizeof(GLuint)), nullptr,
+               GL_STREAM_DRAW);
+  indices_.reserve(max_quads * 6);
+  batches_.reserve(max_quads);
+  pixels_.assign(max_quads, Pixels{});
+  quad_batch_.assign(max_quads, -1);
+  next_.assign(max_quads, -1);
+  cell_entries_.reserve(kCellEntries);
+  // Twice as many key slots as quads, a power of two: the search always ends.
+  size_t slots = 1;
+  while (slots < max_quads * 2) slots *= 2;
+  key_slots_.assign(slots, KeySlot{});
+  frame_stamp_ = 0;
 
   // Nearest texels, repeating in every direction.
   glGenSamplers(1, &sampler_);
@@ -210,6 +231,7 @@ int SpriteDevice::Start(void* window, const char* vertex_source, const char* pix
   }
   bound_texture_ = 0;
   bound_state_ = -1;
+  blending_ = -1;
   std::fill(bound_factor_, bound_factor_ + 4, -1.0f);
   swap_interval_ = -1;
   return 1;
@@ -222,6 +244,10 @@ void SpriteDevice::Stop() {
     glDeleteBuffers(1, &vertex_buffer_);
     glDeleteVertexArrays(1, &vertex_array_);
     glDeleteProgram(program_);
+    if (kept_framebuffer_) {
+      glDeleteFramebuffers(1, &kept_framebuffer_);
+      glDeleteRenderbuffers(1, &kept_renderbuffer_);
+    }
     SDL_GL_MakeCurrent(Sdl(window_), nullptr);
     SDL_GL_DeleteContext(context_);
   }
@@ -229,8 +255,12 @@ void SpriteDevice::Stop() {
   window_ = nullptr;
   program_ = vertex_array_ = vertex_buffer_ = index_buffer_ = sampler_ = 0;
   buffer_bytes_ = 0;
+  max_quads_ = 0;
   robust_ = false;
   lost_ = DeviceLoss::None;
+  kept_framebuffer_ = kept_renderbuffer_ = 0;
+  kept_width_ = kept_height_ = 0;
+  frame_kept_ = false;
   frame_.clear();
 }
 
@@ -283,70 +313,212 @@ void SpriteDevice::BeginFrame() {
   // The whole drawable goes black, then the canvas is drawn into its 16:9 part.
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  const ViewportRect v = FitCanvas(w, h);
-  glViewport(v.x, v.y, v.width, v.height);
+  viewport_ = FitCanvas(w, h);
+  glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
   glUseProgram(program_);
   glBindVertexArray(vertex_array_);
 }
 
-void SpriteDevice::UploadVertices(const void* vertices, size_t bytes) {
-  if (!context_) return;
-  bytes = std::min(bytes, buffer_bytes_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  // A fresh store each frame, so the driver never waits for the last frame's draws.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_bytes_), nullptr, GL_STREAM_DRAW);
-  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices);
-}
-
-void SpriteDevice::DrawQuads(uint32_t texture, BlendState state, const float factor[4],
-                             int first_quad, int quad_count) {
-  if (!context_ || !texture || quad_count <= 0 || first_quad < 0) return;
-  const size_t end = (static_cast<size_t>(first_quad) + static_cast<size_t>(quad_count)) * 4 *
-                     kQuadVertexBytes;
-  if (end > buffer_bytes_) return;
-  const int s = static_cast<int>(state);
-  if (s < 0 || s > 5) return;
-  if (s != bound_state_) {
-    glBlendFuncSeparate(kBlendStates[s].source, kBlendStates[s].destination, GL_ONE, GL_ZERO);
-    bound_state_ = s;
+void SpriteDevice::SetBlend(int state, const float factor[4], bool blend) {
+  if (static_cast<int>(blend) != blending_) {
+    if (blend) {
+      glEnable(GL_BLEND);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    blending_ = blend;
   }
-  if (UsesFactor(s) && !std::equal(factor, factor + 4, bound_factor_)) {
+  if (!blend) return;
+  if (state != bound_state_) {
+    glBlendFuncSeparate(kBlendStates[state].source, kBlendStates[state].destination, GL_ONE, GL_ZERO);
+    bound_state_ = state;
+  }
+  if (UsesFactor(state) && !std::equal(factor, factor + 4, bound_factor_)) {
     glBlendColor(factor[0], factor[1], factor[2], factor[3]);
     std::copy(factor, factor + 4, bound_factor_);
   }
-  if (texture != bound_texture_) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    bound_texture_ = texture;
+}
+
+SpriteDevice::Pixels SpriteDevice::PixelsOf(const float* v, int quad) const {
+  constexpr size_t kFloatsPerVertex = kQuadVertexBytes / sizeof(float);
+  const float sx = 0.5f * static_cast<float>(viewport_.width), sy = 0.5f * static_cast<float>(viewport_.height);
+  float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+  for (size_t k = 0; k < 4; ++k) {
+    const float* p = v + (static_cast<size_t>(quad) * 4 + k) * kFloatsPerVertex;
+    const float x = (p[0] + 1.0f) * sx, y = (p[1] + 1.0f) * sy;
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
   }
-  glDrawElements(GL_TRIANGLES, quad_count * 6, GL_UNSIGNED_INT,
-                 reinterpret_cast<const void*>(static_cast<uintptr_t>(first_quad) * 6 * sizeof(GLuint)));
-  ++draw_calls_;
+  constexpr int kAll = 1 << 20;
+  if (!(std::isfinite(left) && std::isfinite(right) && std::isfinite(top) && std::isfinite(bottom))) {
+    return {-kAll, -kAll, kAll, kAll};
+  }
+  // A pixel is drawn only when its centre lies in the quad; the centres
+  // within kSlack of the box count too, for the rasterizer's rounding.
+  constexpr float kSlack = 1.0f / 32.0f;
+  auto first = [](float edge) { return static_cast<int>(std::clamp(std::ceil(edge - kSlack - 0.5f), -1e6f, 1e6f)); };
+  auto last = [](float edge) { return static_cast<int>(std::clamp(std::floor(edge + kSlack - 0.5f), -1e6f, 1e6f)); };
+  return {first(left), first(top), last(right), last(bottom)};
+}
+
+int& SpriteDevice::LatestBatchOf(const QuadDraw& q) {
+  const int state = static_cast<int>(q.state);
+  const bool factor = UsesFactor(state);
+  uint32_t h = q.texture * 2654435761u ^ static_cast<uint32_t>(state) * 40503u;
+  if (factor) {
+    for (float f : q.factor) {
+      uint32_t bits = 0;
+      std::memcpy(&bits, &f, sizeof bits);
+      h = (h ^ bits) * 16777619u;
+    }
+  }
+  const size_t mask = key_slots_.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    KeySlot& k = key_slots_[i];
+    if (k.stamp != frame_stamp_) {
+      k = KeySlot{frame_stamp_, q.texture, state, {q.factor[0], q.factor[1], q.factor[2], q.factor[3]}, -1};
+      return k.batch;
+    }
+    if (k.texture == q.texture && k.state == state && (!factor || std::equal(q.factor, q.factor + 4, k.factor))) {
+      return k.batch;
+    }
+  }
+}
+
+bool SpriteDevice::Meet(const Pixels& a, const Pixels& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Whether the quad shares a pixel with a quad of a batch after `batch`.
+bool SpriteDevice::MeetsLaterBatch(int quad, int batch) const {
+  const Pixels& p = pixels_[static_cast<size_t>(quad)];
+  if (p.right < p.left || p.bottom < p.top) return false;  // it draws no pixel
+  if (cells_full_) return batch != static_cast<int>(batches_.size()) - 1;
+  const CellRange r = CellsOf(p);
+  for (int y = r.top; y <= r.bottom; ++y) {
+    for (int x = r.left; x <= r.right; ++x) {
+      const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(cells_x_) + static_cast<size_t>(x);
+      if (cell_latest_[cell] <= batch) continue;
+      for (int e = cell_first_[cell]; e >= 0; e = cell_entries_[static_cast<size_t>(e)].next) {
+        const int other = cell_entries_[static_cast<size_t>(e)].quad;
+        if (quad_batch_[static_cast<size_t>(other)] > batch && Meet(p, pixels_[static_cast<size_t>(other)])) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+SpriteDevice::CellRange SpriteDevice::CellsOf(const Pixels& p) const {
+  auto cell = [](int pixel, int cells) { return std::clamp(pixel / kCellPixels, 0, cells - 1); };
+  return {cell(p.left, cells_x_), cell(p.top, cells_y_), cell(p.right, cells_x_), cell(p.bottom, cells_y_)};
+}
+
+// Puts the quad at the end of the batch and over the cells it may touch.
+void SpriteDevice::Place(int quad, int b) {
+  Batch& batch = batches_[static_cast<size_t>(b)];
+  if (batch.count > 0) next_[static_cast<size_t>(batch.last)] = quad;
+  batch.last = quad;
+  ++batch.count;
+  next_[static_cast<size_t>(quad)] = -1;
+  quad_batch_[static_cast<size_t>(quad)] = b;
+  const Pixels& p = pixels_[static_cast<size_t>(quad)];
+  if (p.right < p.left || p.bottom < p.top || cells_full_) return;
+  const CellRange r = CellsOf(p);
+  for (int y = r.top; y <= r.bottom; ++y) {
+    for (int x = r.left; x <= r.right; ++x) {
+      if (cell_entries_.size() == cell_entries_.capacity()) {
+        cells_full_ = true;  // the cells no longer know every quad
+        return;
+      }
+      const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(cells_x_) + static_cast<size_t>(x);
+      cell_entries_.push_back(CellEntry{quad, cell_first_[cell]});
+      cell_first_[cell] = static_cast<int>(cell_entries_.size()) - 1;
+      cell_latest_[cell] = std::max(cell_latest_[cell], b);
+    }
+  }
+}
+
+void SpriteDevice::DrawQuads(const void* vertices, const QuadDraw* quads, int count) {
+  if (!context_ || !vertices || !quads || count <= 0) return;
+  count = static_cast<int>(std::min(static_cast<size_t>(count), max_quads_));
+  const bool one_by_one = g_quad_by_quad.load();
+  const float* v = static_cast<const float*>(vertices);
+  if (++frame_stamp_ == 0) {  // every slot of old frames becomes empty again
+    std::fill(key_slots_.begin(), key_slots_.end(), KeySlot{});
+    frame_stamp_ = 1;
+  }
+  cells_x_ = std::max(1, (viewport_.width + kCellPixels - 1) / kCellPixels);
+  cells_y_ = std::max(1, (viewport_.height + kCellPixels - 1) / kCellPixels);
+  const size_t cells = static_cast<size_t>(cells_x_) * static_cast<size_t>(cells_y_);
+  cell_first_.assign(cells, -1);
+  cell_latest_.assign(cells, -1);
+  cell_entries_.clear();
+  cells_full_ = false;
+  batches_.clear();
+  for (int i = 0; i < count; ++i) {
+    const QuadDraw& q = quads[i];
+    const int state = static_cast<int>(q.state);
+    if (!q.texture || state < 0 || state > 5) continue;  // an empty slot draws nothing
+    if (!one_by_one && ChangesNothing(state, q.factor)) continue;
+    pixels_[static_cast<size_t>(i)] = PixelsOf(v, i);
+    // The latest batch of the quad's texture and state, unless a quad of a
+    // later batch shares a pixel with it; else a new batch.
+    int& latest = LatestBatchOf(q);
+    if (one_by_one || latest < 0 || MeetsLaterBatch(i, latest)) {
+      latest = static_cast<int>(batches_.size());
+      batches_.push_back(Batch{q.texture, state, {q.factor[0], q.factor[1], q.factor[2], q.factor[3]}, i, i, 0});
+    }
+    Place(i, latest);
+  }
+  if (batches_.empty()) return;
+
+  // The batches' quads in batch order; each batch then draws its stretch.
+  indices_.clear();
+  for (const Batch& batch : batches_) {
+    for (int i = batch.first; i >= 0; i = next_[static_cast<size_t>(i)]) {
+      const GLuint k = static_cast<GLuint>(i) * 4;
+      for (GLuint index : {k, k + 1, k + 2, k + 2, k + 1, k + 3}) indices_.push_back(index);
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  // Fresh stores each frame, so the driver never waits for the last frame's draws.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_bytes_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(static_cast<size_t>(count) * 4 * kQuadVertexBytes),
+                  vertices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(max_quads_ * 6 * sizeof(GLuint)), nullptr,
+               GL_STREAM_DRAW);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indices_.size() * sizeof(GLuint)),
+                  indices_.data());
+  size_t first_index = 0;
+  for (const Batch& batch : batches_) {
+    // Opaque texels under state A replace the pixel exactly (the pixel shader
+    // discards the others), so A draws without blending.
+    SetBlend(batch.state, batch.factor, one_by_one || batch.state != kStateA);
+    if (batch.texture != bound_texture_) {
+      glBindTexture(GL_TEXTURE_2D, batch.texture);
+      bound_texture_ = batch.texture;
+    }
+    const size_t index_count = static_cast<size_t>(batch.count) * 6;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first_index * sizeof(GLuint)));
+    first_index += index_count;
+    ++draw_calls_;
+  }
 }
 
 DeviceLoss SpriteDevice::EndFrame(int swap_interval) {
   if (!context_) return DeviceLoss::None;
-  if (capture_) {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
-    const ViewportRect v = FitCanvas(w, h);
-    frame_width_ = v.width;
-    frame_height_ = v.height;
-    std::vector<uint8_t> rows(static_cast<size_t>(v.width) * static_cast<size_t>(v.height) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(v.x, v.y, v.width, v.height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    // GL rows run bottom first; the copy keeps the canvas's own order.
-    frame_.resize(rows.size());
-    const size_t stride = static_cast<size_t>(v.width) * 3;
-    for (int y = 0; y < v.height; ++y) {
-      std::memcpy(frame_.data() + static_cast<size_t>(y) * stride,
-                  rows.data() + static_cast<size_t>(v.height - 1 - y) * stride, stride);
-    }
-  }
+  if (capture_) KeepFrame();
   if (swap_interval != swap_interval_) {
     SDL_GL_SetSwapInterval(swap_interval);  // may be refused; the frame is shown anyway
     swap_interval_ = swap_interval;
   }
   SDL_GL_SwapWindow(Sdl(window_));
+  ++frames_shown_;
   return CheckLoss();
 }
 
@@ -374,14 +546,57 @@ void SpriteDevice::WaitIdle() {
   if (context_) glFinish();
 }
 
-bool SpriteDevice::LastFrame(std::vector<uint8_t>& rgb, int& width, int& height) const {
-  if (frame_.empty()) return false;
+void SpriteDevice::KeepFrame() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
+  const ViewportRect v = FitCanvas(w, h);
+  if (v.width <= 0 || v.height <= 0) return;
+  if (!kept_framebuffer_) {
+    glGenFramebuffers(1, &kept_framebuffer_);
+    glGenRenderbuffers(1, &kept_renderbuffer_);
+  }
+  if (v.width != kept_width_ || v.height != kept_height_) {
+    glBindRenderbuffer(GL_RENDERBUFFER, kept_renderbuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, v.width, v.height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept_framebuffer_);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, kept_renderbuffer_);
+    kept_width_ = v.width;
+    kept_height_ = v.height;
+  }
+  // A copy on the GPU only: the pixels come back to memory when a test asks.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept_framebuffer_);
+  glBlitFramebuffer(v.x, v.y, v.x + v.width, v.y + v.height, 0, 0, v.width, v.height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  frame_kept_ = true;
+  frame_.clear();
+}
+
+bool SpriteDevice::LastFrame(std::vector<uint8_t>& rgb, int& width, int& height) {
+  if (!context_ || !frame_kept_) return false;
+  if (frame_.empty()) {
+    const size_t stride = static_cast<size_t>(kept_width_) * 3;
+    std::vector<uint8_t> rows(stride * static_cast<size_t>(kept_height_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kept_width_, kept_height_, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom first; the copy keeps the canvas's own order.
+    frame_.resize(rows.size());
+    for (int y = 0; y < kept_height_; ++y) {
+      std::memcpy(frame_.data() + static_cast<size_t>(y) * stride,
+                  rows.data() + static_cast<size_t>(kept_height_ - 1 - y) * stride, stride);
+    }
+  }
   rgb = frame_;
-  width = frame_width_;
-  height = frame_height_;
+  width = kept_width_;
+  height = kept_height_;
   return true;
 }
 
 void SimulateDeviceLossForTest() { g_simulated_loss = true; }
+
+void DrawQuadByQuadForTest(bool on) { g_quad_by_quad = on; }
 
 }  // namespace plat

@@ -28,6 +28,18 @@ void EnableScreenSaver() { SDL_EnableScreenSaver(); }
 
 namespace {
 SDL_Window* Sdl(void* h) { return static_cast<SDL_Window*>(h); }
+
+// The command of a key press, 0 for none. The two shortcuts match only their
+// exact modifier state: Escape with neither Shift, Ctrl nor Alt; either Enter
+// key with Alt and neither Shift nor Ctrl. AltGr counts as Ctrl and Alt
+// together; the lock keys and the system key do not count.
+int32_t ShortcutCommand(SDL_Keycode key, Uint16 mod) {
+  const bool alt = (mod & KMOD_ALT) != 0;
+  if ((mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_MODE)) != 0) return 0;
+  if (key == SDLK_ESCAPE && !alt) return kCommandClose;
+  if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt) return kCommandFullscreen;
+  return 0;
+}
 }  // namespace
 
 Window::~Window() { Destroy(); }
@@ -117,16 +129,13 @@ bool Window::PumpEvents(WindowEventHandler& handler) {
       case SDL_KEYDOWN: {
         detail::NoteKeyDown(e.key.keysym.sym);
         if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_ESCAPE && !(e.key.keysym.mod & KMOD_ALT)) {
-          WindowEvent ev{WindowEvent::kCommand, kCommandClose};
-          handler.OnWindowEvent(ev);
-        } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-                   (e.key.keysym.mod & KMOD_ALT)) {
-          if (handle_) {
-            const bool full = SDL_GetWindowFlags(Sdl(handle_)) & SDL_WINDOW_FULLSCREEN;
-            SetFullscreen(!full);
-          }
-          WindowEvent ev{WindowEvent::kCommand, kCommandFullscreen};
+        const int32_t command = ShortcutCommand(e.key.keysym.sym, e.key.keysym.mod);
+        if (command == kCommandFullscreen && handle_) {
+          const bool full = SDL_GetWindowFlags(Sdl(handle_)) & SDL_WINDOW_FULLSCREEN;
+          SetFullscreen(!full);
+        }
+        if (command != 0) {
+          WindowEvent ev{WindowEvent::kCommand, command};
           handler.OnWindowEvent(ev);
         }
         break;
@@ -195,6 +204,33 @@ bool Window::PumpEvents(WindowEventHandler& handler) {
     handler.OnWindowEvent(ev);
   }
   return !quit_posted_;
+}
+
+bool PushKeyPressForTest(KeyForTest key, uint32_t modifiers) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  switch (key) {
+    case KeyForTest::kEscape: e.key.keysym = {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, 0}; break;
+    case KeyForTest::kEnter: e.key.keysym = {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, 0}; break;
+    case KeyForTest::kKeypadEnter: e.key.keysym = {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, 0}; break;
+    case KeyForTest::kZ: e.key.keysym = {SDL_SCANCODE_Z, SDLK_z, 0, 0}; break;
+  }
+  const struct {
+    uint32_t ours;
+    Uint16 sdl;
+  } kMods[] = {
+      {kModLeftShift, KMOD_LSHIFT}, {kModRightShift, KMOD_RSHIFT}, {kModLeftCtrl, KMOD_LCTRL},
+      {kModRightCtrl, KMOD_RCTRL},  {kModLeftAlt, KMOD_LALT},      {kModRightAlt, KMOD_RALT},
+      {kModAltGr, KMOD_MODE},       {kModSystemKey, KMOD_LGUI},    {kModCapsLock, KMOD_CAPS},
+      {kModNumLock, KMOD_NUM},
+  };
+  Uint16 mod = 0;
+  for (const auto& m : kMods) {
+    if (modifiers & m.ours) mod = static_cast<Uint16>(mod | m.sdl);
+  }
+  e.key.keysym.mod = mod;
+  return SDL_PushEvent(&e) == 1;
 }
 
 }  // namespace plat

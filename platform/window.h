@@ -86,4 +86,21 @@ class Window {
   int set_w_ = -1, set_h_ = -1;
 };
 
+// Tests: queues a key press for the next PumpEvents, as the system reports
+// one, with the given modifier keys held.
+enum class KeyForTest { kEscape, kEnter, kKeypadEnter, kZ };
+enum : uint32_t {
+  kModLeftShift = 1u << 0,
+  kModRightShift = 1u << 1,
+  kModLeftCtrl = 1u << 2,
+  kModRightCtrl = 1u << 3,
+  kModLeftAlt = 1u << 4,
+  kModRightAlt = 1u << 5,
+  kModAltGr = 1u << 6,
+  kModSystemKey = 1u << 7,
+  kModCapsLock = 1u << 8,
+  kModNumLock = 1u << 9,
+};
+bool PushKeyPressForTest(KeyForTest key, uint32_t modifiers);
+
 }  // namespace plat

@@ -74,14 +74,16 @@ void LearnMagicPass(MapSceneEntity& w, int32_t c) {
   CharacterRecord& r = w.CharacterRecords[c];
   int32_t i = r.NextLearnEntry;
   const int32_t b = r.LearnedBase;
-  if (i < 0 || b < 0 || static_cast<int64_t>(i) + b >= kLearnEntries) return;
+  int32_t& count = w.DataTables.LearnedCount[c];
+  // The list holds 120 magic: a full list learns nothing more.
+  if (i < 0 || b < 0 || static_cast<int64_t>(i) + b >= kLearnEntries || count >= kLearnEntries) return;
   LearnNotices& notice = w.LearnNotices[c];
   notice.NoticeFirstEntry = i;
   int32_t n = 0;
-  while (i + b < kLearnEntries && r.Level >= r.LearnLevel[i] && r.LearnMagic[i] != 0) {
+  while (i + b < kLearnEntries && count < kLearnEntries && r.Level >= r.LearnLevel[i] && r.LearnMagic[i] != 0) {
     const int32_t m = r.LearnMagic[i];
     w.DataTables.LearnedMagicLists[c].Entries[b + i].MagicId = m;
-    w.DataTables.LearnedCount[c] += 1;
+    ++count;
     notice.NoticeMagic[n] = m;
     notice.NoticeFlag = 1;
     notice.NoticeCount += 1;

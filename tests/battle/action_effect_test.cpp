@@ -3,7 +3,9 @@
 // magic id, and where the sets and shields are drawn.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "battle/action_effects.h"
 #include "battle/effect_params.h"
@@ -400,6 +402,256 @@ TEST(EffectTable, EntriesOfNote) {
   const EffectParams item = battle::ItemEffectParams();
   EXPECT_EQ(item.CellColumn, 6);
   EXPECT_EQ(item.CellRow, 0);
+}
+
+// The effect table, entry by entry, as the frame chooses it.
+constexpr int32_t kAny = INT32_MIN;  // a value that takes no part in the entry's motion
+constexpr int32_t kItem = 0;         // the ids of the one entry of every item
+enum Motion { kOrbit, kDrift, kAimed, kAimedBob, kFixed };
+enum Notes { kPlain, kFlip2, kEnemyFlip1, kNoThird };
+struct Scale {
+  int32_t x4, y4;
+  int32_t pulse;  // 0 fixed; -1 shrinks from x4 by the pulse counter, +1 grows from it
+};
+constexpr Scale Quarters(int32_t x4, int32_t y4) { return {x4, y4, 0}; }
+constexpr Scale kShrinking{12, 12, -1};
+constexpr Scale kGrowing{6, 6, 1};
+constexpr battle::AngleRule Add(int32_t n) { return {battle::AngleRule::Add, n}; }
+constexpr battle::AngleRule Set(int32_t n) { return {battle::AngleRule::Set, n}; }
+constexpr battle::AngleRule kNo{};
+struct Cell {
+  int32_t column, row;
+};
+struct Entry {
+  int32_t first, last;  // consecutive ids that differ only in their cell
+  int32_t sprites, trail;
+  Motion motion;
+  int32_t startX, levelY, stepX, stepY;
+  battle::AngleRule rules[battle::kEffectAngleGroups];  // OrbitAngleB, OrbitAngleC, DrawAngleZ, DrawAngleY, DrawAngleX
+  Scale scale;
+  std::vector<Cell> cells;  // one per id
+  int32_t blend;
+  Notes notes;
+};
+
+// Columns: ids, sprites, trail, motion, start x, level y, step x, step y,
+// angle rules, scale in quarters, cells, blend, notes.
+const Entry kMagicEntries[] = {
+    {1, 1, 4, 5, kOrbit, 36, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(4), Set(212)}, Quarters(3, 3), {{0, 1}}, 0, kPlain},
+    {2, 2, 4, 5, kOrbit, 36, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(4), Set(212)}, Quarters(5, 5), {{0, 1}}, 0, kPlain},
+    {3, 3, 4, 5, kOrbit, 72, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(4), Set(212)}, Quarters(8, 8), {{0, 1}}, 0, kPlain},
+    {4, 4, 4, 96, kOrbit, 36, kAny, kAny, kAny, {Add(11), Set(0), Add(4), kNo, Set(20)}, Quarters(3, 3), {{0, 2}}, 0, kPlain},
+    {5, 5, 4, 96, kOrbit, 36, kAny, kAny, kAny, {Add(11), Set(0), Add(4), kNo, Set(20)}, Quarters(5, 5), {{0, 2}}, 0, kPlain},
+    {6, 6, 4, 96, kOrbit, 36, kAny, kAny, kAny, {Add(11), Set(0), Add(4), kNo, Set(20)}, Quarters(8, 8), {{0, 2}}, 0, kPlain},
+    {7, 7, 4, 96, kOrbit, 18, kAny, kAny, kAny, {Add(13), Set(0), kNo, Add(4), Set(20)}, Quarters(4, 4), {{5, 2}}, 0, kPlain},
+    {11, 17, 4, 1, kDrift, 72, 24, 0, 1, {Add(11), Set(0), kNo, Add(4), Set(20)}, Quarters(6, 6), {{7, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {6, 2}}, 0, kPlain},
+    {18, 18, 4, 10, kDrift, 18, 6, 0, 1, {Add(13), Set(0), kNo, Add(4), Set(20)}, Quarters(6, 6), {{5, 2}}, 0, kPlain},
+    {19, 19, 4, 10, kDrift, 18, 6, 0, 2, {Add(13), Set(0), kNo, Add(4), Set(20)}, Quarters(4, 4), {{5, 3}}, 0, kPlain},
+    {20, 20, 4, 10, kDrift, 36, 12, -1, 0, {Add(13), Set(0), kNo, Add(4), Set(20)}, Quarters(6, 6), {{6, 3}}, 0, kPlain},
+    {21, 21, 4, 10, kDrift, 18, 6, 0, 1, {Add(13), Set(0), kNo, kNo, Set(20)}, Quarters(4, 4), {{7, 3}}, 0, kPlain},
+    {22, 22, 4, 10, kDrift, 18, 6, 0, 1, {Add(13), Set(0), kNo, Add(8), Set(20)}, Quarters(4, 4), {{0, 4}}, 0, kPlain},
+    {23, 23, 4, 10, kDrift, 18, 6, 0, 0, {Add(13), Set(0), Add(9), kNo, Set(20)}, Quarters(6, 6), {{1, 4}}, 0, kPlain},
+    {24, 24, 4, 10, kDrift, 18, 6, 0, 0, {Add(13), Set(0), kNo, kNo, Set(20)}, Quarters(6, 4), {{2, 4}}, 0, kPlain},
+    {25, 25, 4, 10, kDrift, 18, 18, 0, 0, {Add(13), Set(0), Add(8), kNo, Set(20)}, Quarters(6, 6), {{3, 4}}, 0, kPlain},
+    {27, 29, 4, 10, kOrbit, 72, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(4), Set(212)}, Quarters(2, 2), {{3, 9}, {4, 2}, {4, 2}}, 0, kPlain},
+    {30, 30, 4, 3, kDrift, 72, 24, 0, 1, {Add(13), Set(0), kNo, Add(4), Set(20)}, Quarters(4, 6), {{4, 5}}, 0, kPlain},
+    {31, 31, 1, 1, kDrift, 0, 0, 0, 0, {Add(13), Set(0), Add(16), kNo, Set(20)}, Quarters(4, 4), {{1, 5}}, 0, kPlain},
+    {32, 32, 4, 1, kDrift, 0, 0, 0, 0, {kNo, Set(0), kNo, Add(16), Set(20)}, Quarters(4, 10), {{2, 5}}, 0, kPlain},
+    {33, 35, 4, 10, kDrift, 0, 0, 0, 1, {Add(13), Set(0), kNo, Add(13), Set(20)}, Quarters(4, 4), {{4, 4}, {5, 4}, {6, 4}}, 0, kPlain},
+    {36, 38, 4, 10, kDrift, 0, 0, 0, -1, {Add(13), Set(0), kNo, Add(13), Set(20)}, Quarters(4, 4), {{4, 4}, {5, 4}, {6, 4}}, 0, kFlip2},
+    {39, 40, 4, 10, kDrift, 0, 0, 0, 1, {Add(13), Set(0), kNo, Add(13), Set(20)}, Quarters(4, 4), {{7, 4}, {0, 5}}, 0, kPlain},
+    {41, 42, 4, 10, kDrift, 0, 0, 0, -1, {Add(13), Set(0), kNo, Add(13), Set(20)}, Quarters(4, 4), {{7, 4}, {0, 5}}, 0, kFlip2},
+    {43, 43, 4, 96, kOrbit, 54, kAny, kAny, kAny, {Add(15), Set(20), kNo, Add(16), Set(20)}, Quarters(2, 2), {{0, 0}}, 0, kPlain},
+    {44, 44, 4, 96, kDrift, 48, 48, 0, 3, {Add(15), Set(20), kNo, Add(16), Set(20)}, Quarters(1, 3), {{0, 0}}, 0, kPlain},
+    {45, 45, 4, 96, kOrbit, 144, kAny, kAny, kAny, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(4, 4), {{0, 0}}, 0, kPlain},
+    {46, 46, 4, 96, kDrift, 144, 48, 0, 4, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(4, 4), {{0, 0}}, 0, kPlain},
+    {47, 47, 4, 96, kOrbit, 72, kAny, kAny, kAny, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(3, 2), {{5, 0}}, 0, kPlain},
+    {48, 48, 4, 96, kOrbit, 144, kAny, kAny, kAny, {Add(16), Add(16), Add(4), Add(16), Set(20)}, Quarters(3, 3), {{3, 0}}, 0, kPlain},
+    {49, 49, 4, 96, kDrift, 144, 48, 0, 8, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(4, 8), {{1, 1}}, 0, kPlain},
+    {50, 50, 4, 96, kDrift, 288, 24, 0, 8, {Add(16), Set(20), Add(16), Add(16), Set(20)}, Quarters(8, 8), {{5, 0}}, 0, kPlain},
+    {51, 51, 4, 96, kDrift, 12, 6, 0, 96, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(2, 16), {{3, 1}}, 1, kPlain},
+    {52, 52, 4, 96, kDrift, 36, 12, 0, 96, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(3, 16), {{3, 1}}, 1, kPlain},
+    {53, 53, 4, 96, kDrift, 72, 24, 0, 48, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(4, 8), {{4, 1}}, 1, kPlain},
+    {54, 54, 4, 96, kDrift, 144, 48, 0, 32, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(8, 8), {{4, 1}}, 1, kPlain},
+    {55, 55, 4, 96, kDrift, 0, 0, 1, 2, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(2, 4), {{5, 1}}, 0, kPlain},
+    {56, 56, 4, 96, kOrbit, 108, kAny, kAny, kAny, {Add(16), Set(20), Add(8), Add(16), Set(20)}, Quarters(2, 2), {{6, 1}}, 0, kPlain},
+    {57, 57, 4, 96, kDrift, 72, 24, 2, 4, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(4, 4), {{5, 1}}, 0, kPlain},
+    {58, 58, 4, 96, kDrift, 144, 48, 1, 4, {Add(16), Set(212), Add(8), Add(16), Set(212)}, Quarters(4, 8), {{6, 1}}, 0, kPlain},
+    {59, 59, 4, 96, kOrbit, 18, kAny, kAny, kAny, {Add(16), Set(20), Add(8), kNo, Set(20)}, Quarters(8, 4), {{1, 2}}, 1, kPlain},
+    {60, 60, 4, 96, kOrbit, 108, kAny, kAny, kAny, {Add(16), Set(20), Add(8), kNo, Set(20)}, Quarters(4, 6), {{1, 2}}, 1, kPlain},
+    {61, 61, 4, 96, kOrbit, 18, kAny, kAny, kAny, {Add(16), Set(20), Add(8), kNo, Set(20)}, Quarters(16, 10), {{1, 2}}, 1, kPlain},
+    {62, 62, 4, 96, kOrbit, 144, kAny, kAny, kAny, {Add(16), Set(20), Add(16), kNo, Set(20)}, Quarters(8, 12), {{1, 2}}, 1, kPlain},
+    {63, 63, 4, 96, kDrift, 18, 6, 1, 1, {Add(16), Set(212), Add(4), kNo, Set(20)}, Quarters(2, 2), {{3, 2}}, 0, kPlain},
+    {64, 64, 4, 96, kDrift, 72, 24, 0, 4, {Add(16), Set(212), Add(4), kNo, Set(20)}, Quarters(2, 2), {{3, 2}}, 0, kNoThird},
+    {65, 65, 4, 96, kOrbit, 216, kAny, kAny, kAny, {Add(8), Set(212), Add(4), kNo, Set(20)}, Quarters(6, 6), {{3, 2}}, 0, kPlain},
+    {66, 66, 4, 96, kDrift, 288, 48, 2, 4, {Add(16), Set(212), Add(4), kNo, Set(20)}, Quarters(8, 8), {{3, 2}}, 0, kPlain},
+    {67, 67, 4, 96, kDrift, 384, 48, 0, 8, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(16, 8), {{1, 1}}, 0, kPlain},
+    {68, 68, 4, 96, kDrift, 384, 48, 0, 8, {Add(11), Set(20), kNo, Add(11), Set(20)}, Quarters(16, 8), {{3, 2}}, 0, kPlain},
+    {69, 69, 4, 96, kDrift, 384, 48, 0, 8, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(4, 8), {{4, 1}}, 0, kPlain},
+    {70, 70, 4, 96, kDrift, 48, 48, 8, 16, {Add(11), Set(20), kNo, Add(11), Set(20)}, Quarters(8, 8), {{0, 0}}, 0, kPlain},
+    {71, 71, 4, 96, kDrift, 384, 48, 8, 8, {Add(11), Set(20), Add(16), Add(11), Set(20)}, Quarters(12, 8), {{5, 5}}, 0, kPlain},
+    {72, 72, 4, 10, kDrift, 72, 24, 0, 2, {Add(11), Set(0), kNo, Add(4), Set(20)}, Quarters(16, 6), {{4, 5}}, 0, kPlain},
+    {73, 73, 4, 96, kDrift, 216, 72, 4, 2, {Add(11), Set(64), kNo, Add(4), Set(20)}, Quarters(16, 6), {{2, 2}}, 0, kPlain},
+    {75, 75, 4, 10, kOrbit, 144, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(4), Set(20)}, Quarters(4, 4), {{7, 5}}, 0, kPlain},
+    {76, 76, 1, 1, kDrift, 0, 0, 0, 0, {Add(13), Set(0), Add(16), kNo, Set(20)}, Quarters(4, 4), {{1, 5}}, 0, kPlain},
+    {77, 78, 4, 5, kOrbit, 72, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(4), Set(212)}, Quarters(8, 8), {{3, 6}, {4, 6}}, 0, kPlain},
+    {79, 79, 4, 5, kOrbit, 144, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(4), Set(20)}, Quarters(8, 8), {{7, 5}}, 0, kPlain},
+    {80, 80, 4, 96, kDrift, 480, 96, -2, 2, {Add(11), Set(20), Add(16), Add(4), Set(20)}, Quarters(12, 8), {{1, 4}}, 0, kPlain},
+    {81, 81, 4, 1, kDrift, 0, 0, 0, 0, {kNo, Set(0), kNo, Add(16), Set(20)}, Quarters(4, 10), {{2, 5}}, 0, kPlain},
+    {82, 83, 4, 10, kDrift, 0, 0, 0, 1, {Add(13), Set(0), kNo, Add(13), Set(20)}, Quarters(4, 4), {{4, 4}, {6, 4}}, 0, kPlain},
+    {84, 84, 4, 96, kDrift, 384, 48, -16, 8, {Add(11), Set(20), kNo, Add(11), Set(20)}, Quarters(8, 8), {{0, 0}}, 0, kPlain},
+    {85, 85, 4, 96, kDrift, 432, 48, -16, 8, {Add(11), Set(20), kNo, Add(11), Set(20)}, Quarters(8, 8), {{1, 6}}, 0, kPlain},
+    {86, 86, 4, 96, kDrift, 432, 48, 1, 8, {Add(15), Set(20), kNo, Add(15), Set(20)}, Quarters(8, 8), {{2, 6}}, 0, kPlain},
+    {88, 88, 4, 96, kDrift, 432, 48, 0, 8, {Add(11), Set(20), kNo, Add(11), Set(20)}, Quarters(12, 8), {{6, 5}}, 0, kPlain},
+    {89, 89, 2, 10, kAimed, kAny, kAny, kAny, kAny, {kNo, Set(11), Set(0), kNo, Add(11)}, Quarters(4, 4), {{5, 6}}, 0, kEnemyFlip1},
+    {90, 90, 4, 96, kOrbit, 144, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(11), Set(20)}, Quarters(4, 4), {{6, 6}}, 0, kPlain},
+    {91, 91, 2, 5, kDrift, 144, 48, -2, 0, {Add(11), Set(20), Add(16), Add(4), Set(20)}, Quarters(8, 8), {{1, 4}}, 0, kPlain},
+    {92, 92, 2, 5, kAimed, kAny, kAny, kAny, kAny, {kNo, Set(11), Set(0), kNo, Add(11)}, Quarters(4, 8), {{7, 1}}, 0, kEnemyFlip1},
+    {93, 93, 2, 96, kAimedBob, kAny, kAny, kAny, kAny, {kNo, Set(20), Add(11), kNo, Set(20)}, Quarters(4, 4), {{1, 7}}, 0, kEnemyFlip1},
+    {94, 94, 2, 96, kFixed, kAny, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(11), Set(20)}, Quarters(1, 32), {{2, 1}}, 0, kEnemyFlip1},
+    {95, 95, 2, 96, kFixed, kAny, kAny, kAny, kAny, {kNo, Set(20), Add(11), kNo, Set(20)}, kShrinking, {{2, 7}}, 0, kPlain},
+    {96, 97, 4, 96, kOrbit, 144, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(11), Set(20)}, Quarters(4, 4), {{3, 5}, {2, 0}}, 0, kPlain},
+    {98, 98, 4, 10, kDrift, 0, 0, 0, 1, {Add(13), Set(0), kNo, Add(13), Set(20)}, Quarters(4, 4), {{4, 4}}, 0, kPlain},
+    {99, 99, 4, 10, kDrift, 18, 6, 0, 2, {Add(13), Set(0), kNo, Add(4), Set(20)}, Quarters(4, 4), {{5, 3}}, 0, kPlain},
+    {100, 100, 2, 10, kAimed, kAny, kAny, kAny, kAny, {kNo, Set(32), kNo, kNo, Set(32)}, Quarters(4, 12), {{0, 7}}, 0, kEnemyFlip1},
+    {101, 101, 2, 10, kAimed, kAny, kAny, kAny, kAny, {kNo, kNo, Add(11), kNo, kNo}, Quarters(8, 8), {{1, 4}}, 0, kEnemyFlip1},
+    {102, 102, 2, 96, kFixed, kAny, kAny, kAny, kAny, {kNo, Set(20), Add(11), kNo, Set(20)}, kShrinking, {{1, 7}}, 0, kPlain},
+    {104, 107, 2, 96, kFixed, kAny, kAny, kAny, kAny, {kNo, Set(20), Add(11), kNo, Set(20)}, kGrowing, {{6, 6}, {5, 3}, {0, 0}, {4, 0}}, 0, kPlain},
+    {108, 108, 4, 1, kDrift, 144, 0, 0, 0, {Add(11), Set(20), kNo, Add(4), Set(20)}, Quarters(4, 4), {{1, 7}}, 0, kPlain},
+    {109, 109, 4, 5, kOrbit, 72, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(4), Set(212)}, Quarters(8, 8), {{4, 6}}, 0, kPlain},
+    {110, 110, 2, 96, kFixed, kAny, kAny, kAny, kAny, {kNo, Set(20), Add(11), kNo, Set(20)}, kGrowing, {{1, 2}}, 0, kPlain},
+    {111, 111, 4, 96, kOrbit, 108, kAny, kAny, kAny, {Add(16), Set(20), Add(8), Add(16), Set(20)}, Quarters(2, 2), {{6, 1}}, 0, kPlain},
+    {112, 112, 2, 96, kFixed, kAny, kAny, kAny, kAny, {kNo, Set(20), Add(5), kNo, Set(20)}, kGrowing, {{2, 7}}, 0, kPlain},
+    {113, 113, 4, 96, kDrift, 48, 48, 0, 1, {Add(15), Set(20), kNo, Add(16), Set(20)}, Quarters(3, 3), {{0, 0}}, 0, kPlain},
+    {114, 114, 4, 96, kOrbit, 72, kAny, kAny, kAny, {Add(16), Add(16), Add(4), Add(16), Set(20)}, Quarters(2, 2), {{3, 0}}, 0, kPlain},
+    {115, 115, 1, 96, kDrift, 0, 0, 1, 96, {Add(11), Set(20), kNo, Add(11), Set(20)}, Quarters(2, 16), {{3, 1}}, 0, kPlain},
+    {116, 116, 4, 2, kDrift, 144, 48, -2, 2, {kNo, Set(20), Add(5), kNo, Set(20)}, kGrowing, {{1, 4}}, 0, kPlain},
+    {117, 117, 4, 96, kDrift, 18, 48, 1, 2, {Add(16), Set(20), kNo, Add(16), Set(20)}, Quarters(2, 1), {{5, 1}}, 0, kPlain},
+    {118, 118, 4, 96, kDrift, 72, 24, 0, 0, {Add(16), Set(212), Add(5), kNo, Set(20)}, Quarters(4, 4), {{3, 2}}, 0, kPlain},
+};
+const Entry kItemEntry = {kItem, kItem, 4, 15, kOrbit, 72, kAny, kAny, kAny, {Add(11), Set(20), kNo, Add(4), Set(212)}, Quarters(3, 3), {{6, 0}}, 0, kPlain};
+// Magic 75 from phase 5: a rising column that starts where the orbit left its head.
+const Entry kStagedSecond = {75, 75, 4, 96, kDrift, kAny, 24, 0, 16, {kNo, Set(20), kNo, Add(11), Set(20)}, Quarters(8, 4), {{1, 3}}, 0, kPlain};
+
+class EffectTableTest : public ActionEffectTest {
+ protected:
+  // Member 0, or enemy 1, uses `magic` or, with magic 0, item `item`.
+  void Uses(bool enemyCaster, int32_t magic, int32_t item) {
+    scene().BattleRoundRunning = 1;
+    if (enemyCaster) {
+      control().ActingBattler = EnemyBattlerIndex(1);
+      control().ActingEnemy = 1;
+      enemy(1).PlanMagic[0] = magic != 0;
+      enemy(1).PlanItem[0] = magic == 0;
+      enemy(1).MagicId[0] = magic;
+      enemy(1).ItemId[0] = item;
+    } else {
+      control().ActingBattler = 0;
+      scene().PartyCommands[0] = magic != 0 ? kCommandMagic : kCommandItem;
+      member(0).MagicId[0] = magic;
+      member(0).ItemId[0] = item;
+    }
+  }
+  // `pulse` is the pulse counter the frame's scale follows.
+  static void ExpectEntry(const EffectParams& p, const Entry& e, int32_t cell, bool enemyCaster, int32_t pulse) {
+    EXPECT_EQ(p.SpriteCount, e.sprites);
+    EXPECT_EQ(p.TrailLength, e.trail);
+    const EffectMotion motions[] = {EffectMotion::Orbit, EffectMotion::Drift, EffectMotion::ShotAimed,
+                                    EffectMotion::ShotAimed, EffectMotion::ShotFixed};
+    EXPECT_EQ(p.Motion, motions[e.motion]);
+    EXPECT_EQ(p.Bob, e.motion == kAimedBob ? 1 : 0);
+    const struct {
+      const char* name;
+      int32_t got, want;
+    } values[] = {{"start x", p.StartX, e.startX},
+                  {"level y", p.LevelY, e.levelY},
+                  {"step x", p.StepX, e.stepX},
+                  {"step y", p.StepY, e.stepY}};
+    for (const auto& v : values) {
+      if (v.want != kAny) {
+        EXPECT_EQ(v.got, v.want) << v.name;
+      }
+    }
+    for (int32_t g = 0; g < battle::kEffectAngleGroups; ++g) {
+      EXPECT_EQ(p.Rules[g].Kind, e.rules[g].Kind) << "angle group " << g;
+      if (e.rules[g].Kind != battle::AngleRule::Leave) {
+        EXPECT_EQ(p.Rules[g].Value, e.rules[g].Value) << "angle group " << g;
+      }
+    }
+    EXPECT_EQ(p.ScaleX4, e.scale.x4 + e.scale.pulse * pulse);
+    EXPECT_EQ(p.ScaleY4, e.scale.y4 + e.scale.pulse * pulse);
+    EXPECT_EQ(p.CellColumn, e.cells[cell].column);
+    EXPECT_EQ(p.CellRow, e.cells[cell].row);
+    if (e.blend != kAny) {
+      EXPECT_EQ(p.Blend, e.blend);
+    }
+    EXPECT_EQ(p.Flip, e.notes == kFlip2 ? 2 : e.notes == kEnemyFlip1 && enemyCaster ? 1 : 0);
+    EXPECT_EQ(p.NoThirdRotation, e.notes == kNoThird ? 1 : 0);
+  }
+  // An action from its start: the entry holds at phase 3 and again at phase
+  // 6 tick 1, where the pulse counter takes its first step (magic 75, whose
+  // first entry ends with phase 4, is looked at on phase 4's last frame).
+  void ExpectAction(bool enemyCaster, int32_t magic, int32_t item, const Entry& e, int32_t cell) {
+    ResetBattlePictureStatics();
+    Uses(enemyCaster, magic, item);
+    Frame(0, 0);
+    Frame(0, 1);
+    ExpectEntry(Frame(3, 0), e, cell, enemyCaster, 0);
+    if (e.blend != kAny) {
+      EXPECT_EQ(battle::CurrentActionEffectStatics().EffectBlend, e.blend);
+    }
+    if (magic == kStagedSecond.first) {
+      ExpectEntry(Frame(4, 7), e, cell, enemyCaster, 0);
+    } else {
+      ExpectEntry(Frame(6, 1), e, cell, enemyCaster, e.scale.pulse != 0 ? 1 : 0);
+    }
+  }
+};
+
+TEST_F(EffectTableTest, EveryMagicAndTheItemAnimateWithTheirEntry) {
+  for (const bool enemyCaster : {false, true}) {
+    for (const Entry& e : kMagicEntries) {
+      ASSERT_EQ(e.cells.size(), static_cast<size_t>(e.last - e.first + 1)) << e.first;
+      for (int32_t id = e.first; id <= e.last; ++id) {
+        SCOPED_TRACE(testing::Message() << "magic " << id << (enemyCaster ? ", enemy caster" : ", party caster"));
+        ExpectAction(enemyCaster, id, 0, e, id - e.first);
+      }
+    }
+    SCOPED_TRACE(testing::Message() << "item" << (enemyCaster ? ", enemy caster" : ", party caster"));
+    ExpectAction(enemyCaster, 0, 5, kItemEntry, 0);
+  }
+}
+
+TEST_F(EffectTableTest, Magic75RisesWithItsSecondEntryFromPhase5) {
+  for (const bool enemyCaster : {false, true}) {
+    SCOPED_TRACE(enemyCaster ? "enemy caster" : "party caster");
+    ResetBattlePictureStatics();
+    Uses(enemyCaster, 75, 0);
+    RunTo(4, 7);
+    ExpectEntry(Frame(5, 0), kStagedSecond, 0, enemyCaster, 0);
+    EXPECT_EQ(battle::CurrentActionEffectStatics().EffectBlend, kStagedSecond.blend);
+    ExpectEntry(Frame(9, 3), kStagedSecond, 0, enemyCaster, 0);
+  }
+}
+
+// Ids without an entry take the defaults and leave the blend mode as the
+// last entry wrote it.
+TEST_F(EffectTableTest, IdsWithoutAnEntryAnimateWithTheDefaults) {
+  const Entry defaults = {kAny, kAny, 4, 96, kDrift, 144, 48, 0, 0, {kNo, kNo, kNo, kNo, kNo}, Quarters(4, 4), {{0, 0}}, kAny, kPlain};
+  for (const bool enemyCaster : {false, true}) {
+    for (const int32_t id : {8, 9, 10, 26, 74, 87, 103, 119, 120}) {
+      SCOPED_TRACE(testing::Message() << "magic " << id << (enemyCaster ? ", enemy caster" : ", party caster"));
+      ResetBattlePictureStatics();
+      Uses(enemyCaster, 51, 0);  // an entry that blends additively
+      Frame(0, 1);
+      ASSERT_EQ(battle::CurrentActionEffectStatics().EffectBlend, 1);
+      Uses(enemyCaster, id, 0);
+      Frame(0, 0);
+      Frame(0, 1);
+      ExpectEntry(Frame(3, 0), defaults, 0, enemyCaster, 0);
+      EXPECT_EQ(battle::CurrentActionEffectStatics().EffectBlend, 1);
+    }
+  }
 }
 
 }  // namespace

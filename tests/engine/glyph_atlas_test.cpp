@@ -3,6 +3,7 @@
 // missing font file.
 #include <map>
 
+#include "platform/font_raster.h"
 #include "tests/engine/gfx_test_support.h"
 
 namespace {
@@ -90,6 +91,33 @@ TEST_F(GlyphAtlasTest, GlyphPageDrawsEachEntryInItsOwnCell) {
   EXPECT_FALSE(gr().HasTexture(424));
   EXPECT_TRUE(font().MakeGlyphPage(26, 9, 1, 520));
   EXPECT_FALSE(gr().HasTexture(520));
+}
+
+// The page is drawn in bands on several threads; it is the page drawn
+// character by character with the game's own face.
+TEST_F(GlyphAtlasTest, AFullGlyphPageIsThePageDrawnCharacterByCharacter) {
+  for (int32_t smoothing : {0, 1}) {
+    SCOPED_TRACE(smoothing);
+    sys().TextSmoothing = smoothing;
+    for (int i = 0; i < 400; ++i) {
+      world().DataTables.GlyphList[800 + i] = static_cast<char16_t>(i % 3 == 0 ? 0x21 + i % 94 : 0x4E00 + 37 * i);
+    }
+    ASSERT_TRUE(font().MakeGlyphPage(26, 9, 1, 426));
+    TextDib dib;
+    dib.Width = dib.Height = 512;
+    dib.Pixels.assign(512 * 512, 0);
+    plat::TextSurface surface{dib.Pixels.data() + 511 * 512, -512, 512, 512};
+    plat::TextFont text(26, 9, smoothing == 1);
+    for (int i = 0; i < 400; ++i) {
+      const GlyphCell c = GlyphPageCell(800 + i);
+      text.DrawUnit(surface, world().DataTables.GlyphList[800 + i], c.X, c.Y, {0xFF, 0xFF, 0xFF});
+    }
+    std::vector<uint16_t> expected;
+    ASSERT_TRUE(ConvertTextDib(dib, 512, 512, expected));
+    const Sheet page = Read(426);
+    EXPECT_GT(page.InkIn(0, 0, 500, 500), 20000);
+    EXPECT_TRUE(page.texels == expected);
+  }
 }
 
 TEST_F(GlyphAtlasTest, AsciiSheetsPlaceEveryCodeInItsCell) {

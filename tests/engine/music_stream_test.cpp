@@ -201,8 +201,8 @@ TEST_F(MusicStream, OnlyOnePlainOggStreamIsHandedToTheDecoder) {
   dir.Write("mixed.ogg", refused[5].bytes);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(COggVStm(&sys).OpenTrack(dir.folder() + u"mixed.ogg", 2));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Input does not appear to be an Ogg bitstream.\n"),
-            std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            dir.path().string() + "/mixed.ogg: Input does not appear to be an Ogg bitstream. (not one plain Ogg stream)\n");
   EXPECT_EQ(OggSlots[2].open, 0);
 }
 
@@ -214,8 +214,8 @@ TEST_F(MusicStream, OpeningFailsForMissingAndBrokenFilesAndClosesThem) {
   EXPECT_FALSE(stream.OpenTrack(dir.folder() + u"missing.ogg", 1));
   EXPECT_FALSE(stream.OpenTrack(dir.folder() + u"text.ogg", 2));
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Open Error : " + dir.path().string() + "/missing.ogg"), std::string::npos);
-  EXPECT_NE(err.find("Input does not appear to be an Ogg bitstream.\n"), std::string::npos);
+  EXPECT_EQ(err, "Open Error : " + dir.path().string() + "/missing.ogg\n" + dir.path().string() +
+                     "/text.ogg: Input does not appear to be an Ogg bitstream. (not one plain Ogg stream)\n");
   EXPECT_EQ(OggSlots[1].open, 0);
   EXPECT_EQ(OggSlots[2].open, 0);
   EXPECT_EQ(sound_test::OpenFileCount(), files_before);

@@ -1,7 +1,8 @@
-// Window sizing, frame pacing and the play-time count of the shell.
+// Window sizing, the keyboard shortcuts, frame pacing and the play-time count of the shell.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "engine/Shell.h"
 #include "engine/System.h"
@@ -49,6 +50,61 @@ TEST(KeepClientAspect, EveryEdgeKeepsSixteenByNine) {
     EXPECT_EQ(r.right, c.out.right) << "edge " << c.edge;
     EXPECT_EQ(r.bottom, c.out.bottom) << "edge " << c.edge;
   }
+}
+
+struct CommandLog : plat::WindowEventHandler {
+  std::vector<int32_t> commands;
+  void OnWindowEvent(plat::WindowEvent& ev) override {
+    if (ev.kind == plat::WindowEvent::kCommand) commands.push_back(ev.value);
+  }
+};
+
+TEST(Shortcuts, MatchOnlyTheirExactModifierState) {
+  using plat::KeyForTest;
+  struct Case {
+    KeyForTest key;
+    uint32_t mods;
+    int32_t command;  // 0: none
+  };
+  const uint32_t alt = plat::kModLeftAlt;
+  const Case cases[] = {
+      // Escape closes with no Shift, Ctrl or Alt held; the lock keys and the system key do not count.
+      {KeyForTest::kEscape, 0, plat::kCommandClose},
+      {KeyForTest::kEscape, plat::kModCapsLock | plat::kModNumLock, plat::kCommandClose},
+      {KeyForTest::kEscape, plat::kModSystemKey, plat::kCommandClose},
+      {KeyForTest::kEscape, plat::kModLeftShift, 0},
+      {KeyForTest::kEscape, plat::kModRightShift, 0},
+      {KeyForTest::kEscape, plat::kModLeftCtrl, 0},
+      {KeyForTest::kEscape, plat::kModRightCtrl, 0},
+      {KeyForTest::kEscape, plat::kModLeftAlt, 0},
+      {KeyForTest::kEscape, plat::kModRightAlt, 0},
+      {KeyForTest::kEscape, plat::kModAltGr, 0},
+      // Either Enter key with Alt alone switches the screen mode.
+      {KeyForTest::kEnter, 0, 0},
+      {KeyForTest::kEnter, alt, plat::kCommandFullscreen},
+      {KeyForTest::kEnter, plat::kModRightAlt, plat::kCommandFullscreen},
+      {KeyForTest::kEnter, alt | plat::kModCapsLock | plat::kModNumLock, plat::kCommandFullscreen},
+      {KeyForTest::kKeypadEnter, alt, plat::kCommandFullscreen},
+      {KeyForTest::kKeypadEnter, plat::kModNumLock, 0},
+      {KeyForTest::kEnter, alt | plat::kModLeftShift, 0},
+      {KeyForTest::kEnter, alt | plat::kModRightShift, 0},
+      {KeyForTest::kEnter, alt | plat::kModLeftCtrl, 0},
+      {KeyForTest::kKeypadEnter, plat::kModRightAlt | plat::kModRightCtrl, 0},
+      {KeyForTest::kEnter, plat::kModAltGr, 0},
+      {KeyForTest::kEnter, plat::kModLeftCtrl, 0},
+      {KeyForTest::kEnter, plat::kModLeftShift, 0},
+      {KeyForTest::kZ, alt, 0},
+  };
+  ASSERT_TRUE(plat::InitVideo());
+  plat::Window window;  // the events only; no window is needed for them
+  for (const Case& c : cases) {
+    CommandLog log;
+    ASSERT_TRUE(plat::PushKeyPressForTest(c.key, c.mods));
+    ASSERT_TRUE(window.PumpEvents(log));
+    const std::vector<int32_t> expected = c.command ? std::vector<int32_t>{c.command} : std::vector<int32_t>{};
+    EXPECT_EQ(log.commands, expected) << "key " << static_cast<int>(c.key) << " modifiers " << c.mods;
+  }
+  plat::QuitVideo();
 }
 
 // Runs n frames of the loop's timing steps with nothing else taking time.

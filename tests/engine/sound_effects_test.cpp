@@ -85,15 +85,23 @@ TEST_F(SoundEffects, FilesThatCannotBeLoadedFailAndCloseTheirFile) {
   dir.Write("cut.ogg", cut);
   const std::u16string good = WriteOgg("good.ogg", sound_test::Tone(kSecond / 10, 440));
 
+  dir.Write("silent.ogg", sound_test::EncodeOgg({}));  // headers, no sound
+
   const int files_before = sound_test::OpenFileCount();
+  // Each failure says on stderr which file failed and why.
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(xa2.LoadOggSe(dir.folder() + u"missing.ogg", 0));
   EXPECT_FALSE(xa2.LoadOggSe(dir.folder(), 0));  // a folder
-  testing::internal::CaptureStderr();
   EXPECT_FALSE(xa2.LoadOggSe(dir.folder() + u"text.ogg", 0));
   EXPECT_FALSE(xa2.LoadOggSe(dir.folder() + u"empty.ogg", 0));
+  EXPECT_FALSE(xa2.LoadOggSe(dir.folder() + u"silent.ogg", 0));
+  const std::string folder = dir.path().string() + "/";
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Input does not appear to be an Ogg bitstream.\n"
-            "Input does not appear to be an Ogg bitstream.\n");
+            "Open Error : " + folder + "missing.ogg\n"
+            "Open Error : " + folder + "\n" +
+            folder + "text.ogg: Input does not appear to be an Ogg bitstream. (not one plain Ogg stream)\n" +
+            folder + "empty.ogg: Input does not appear to be an Ogg bitstream. (not one plain Ogg stream)\n" +
+            folder + "silent.ogg: no sound could be decoded (no sound in the stream)\n");
   EXPECT_TRUE(xa2.LoadOggSe(dir.folder() + u"cut.ogg", 1));  // what decodes before the cut plays
   EXPECT_GT(xa2.SeBufferDescription(1)->AudioBytes, 0u);
   EXPECT_TRUE(xa2.LoadOggSe(good, 2));

@@ -1,5 +1,6 @@
 // The sprite device: the vertex arithmetic of DrawSprite, the queue limits,
 // the blend-state choice, and what Present really puts on the canvas.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -186,6 +187,22 @@ TEST_F(SpriteQueueTest, SpritesPastTheLimitOverwriteTheUndrawnLastEntry) {
   EXPECT_EQ(q().Count, 0);
   EXPECT_EQ(q().Slots[14969], 0);
   EXPECT_EQ(q().Vertices[0].x, 0.0f);
+}
+
+// A clear leaves every entry zero, however few or many sprites were queued
+// since the last one.
+TEST_F(SpriteQueueTest, AClearZeroesEveryEntry) {
+  auto all_zero = [&] {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&q());
+    return std::all_of(bytes, bytes + sizeof(SpriteQueue), [](unsigned char b) { return b == 0; });
+  };
+  for (int sprites : {3, 14975, 0, 40}) {
+    SpriteDrawCmd c = Quad(5, 6, 7, 8, 9, 0x80402010, 1);
+    c.AngleZ = 3;
+    for (int i = 0; i < sprites; ++i) gr().DrawSprite(c);
+    gr().ClearSpriteQueue();
+    EXPECT_TRUE(all_zero()) << sprites;
+  }
 }
 
 TEST(SpriteBlendChoice, StateAndFactorByColourAndMode) {

@@ -145,6 +145,57 @@ TEST_F(TextureSlotsTest, FailedPictureIsRetriedAtTheNextCall) {
   EXPECT_TRUE(gr().HasTexture(424 + 7));
 }
 
+// The pictures of a step are decoded together; they still take their slots
+// in order, and the first that cannot be read ends the step there: the slots
+// before it hold their pictures, the ones after it stay as they were.
+TEST_F(TextureSlotsTest, TheFirstFailedPictureInSlotOrderEndsTheStep) {
+  for (int i = 0; i < 7; ++i) ASSERT_TRUE(loader().LoadTextures(0));
+  Real(72, 72);
+  Name(73, u"grp\\missing.png");
+  data_.Write("grp/damaged.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H'});
+  Name(75, u"grp\\damaged.png");
+  Real(76, 76);
+  Name(78, u"grp\\missing.png");
+  SolidTexture(76, 0x7C00);
+  SolidTexture(79, 0x03E0);
+  const uint64_t kept = gr().TextureStamp(76);
+  BoxRecorder boxes;
+  EXPECT_FALSE(loader().LoadTextures(0));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, data_.folder() + u"grp\\missing.png ファイルが見つかりません");
+  EXPECT_EQ(Bottom(72), Mark(72));
+  EXPECT_EQ(Loaded(72), std::u16string(world().TextureNameTable[72]));
+  EXPECT_FALSE(gr().HasTexture(73));
+  EXPECT_EQ(Loaded(73), u"");
+  EXPECT_EQ(gr().TextureStamp(76), kept);  // not reached
+  EXPECT_EQ(Loaded(76), u"");
+  EXPECT_TRUE(gr().HasTexture(79));
+  EXPECT_EQ(TextureLoadStep, 7);
+
+  // Each call goes one failure further.
+  Real(73, 73);
+  EXPECT_FALSE(loader().LoadTextures(0));
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[1].text.rfind(data_.folder() + u"grp\\damaged.png ", 0), 0u);
+  EXPECT_EQ(Bottom(73), Mark(73));
+  EXPECT_FALSE(gr().HasTexture(75));
+  EXPECT_EQ(gr().TextureStamp(76), kept);
+  Real(75, 75);
+  EXPECT_FALSE(loader().LoadTextures(0));
+  ASSERT_EQ(boxes.boxes.size(), 3u);
+  EXPECT_EQ(boxes.boxes[2].text, data_.folder() + u"grp\\missing.png ファイルが見つかりません");
+  EXPECT_EQ(Bottom(76), Mark(76));
+  EXPECT_EQ(Loaded(76), std::u16string(world().TextureNameTable[76]));
+  EXPECT_FALSE(gr().HasTexture(78));
+  EXPECT_TRUE(gr().HasTexture(79));
+  Real(78, 78);
+  EXPECT_TRUE(loader().LoadTextures(0));
+  EXPECT_EQ(TextureLoadStep, 8);
+  EXPECT_EQ(Bottom(78), Mark(78));
+  EXPECT_FALSE(gr().HasTexture(79));  // "null0000.png": released, left empty
+  EXPECT_EQ(boxes.boxes.size(), 3u);
+}
+
 TEST_F(TextureSlotsTest, MapReloadsLoadOnlyChangedNames) {
   // Type 2 and 3 do nothing while the progressive load runs.
   EXPECT_TRUE(loader().LoadTextures(2));
@@ -162,13 +213,22 @@ TEST_F(TextureSlotsTest, MapReloadsLoadOnlyChangedNames) {
   EXPECT_EQ(Bottom(171), Mark(99));
   EXPECT_FALSE(gr().HasTexture(170));
 
-  // A failed reload is tried again by the next one.
+  // A failed reload is tried again by the next one; the changed slots before
+  // it are loaded, the ones after it wait for that one.
+  Real(161, 61);
   Name(172, u"grp\\later.png");
+  Real(175, 75);
   BoxRecorder boxes;
   EXPECT_FALSE(loader().LoadTextures(2));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, data_.folder() + u"grp\\later.png ファイルが見つかりません");
+  EXPECT_EQ(Bottom(161), Mark(61));
+  EXPECT_FALSE(gr().HasTexture(172));
+  EXPECT_FALSE(gr().HasTexture(175));
   data_.Write("grp/later.png", Picture(55));
   EXPECT_TRUE(loader().LoadTextures(2));
   EXPECT_EQ(Bottom(172), Mark(55));
+  EXPECT_EQ(Bottom(175), Mark(75));
   EXPECT_EQ(boxes.boxes.size(), 1u);
 
   // Type 3: the glyph pages and message slots keep their empty names and are left alone.

@@ -84,13 +84,16 @@ class FieldMenuActionsTest : public FieldMenuFixture {
   }
 };
 
-TEST_F(FieldMenuActionsTest, ItemsOnOneMemberTakeEffectOnlyWhereTheyApply) {
+// An item is used up (with its sound) when its target meets the kind's
+// condition, whatever the effect then changes.
+TEST_F(FieldMenuActionsTest, ItemsTakeEffectWhereTheirKindsConditionHolds) {
   struct Case {
     const char* what;
     int32_t kind;
     void (*before)(CharacterRecord&);
     bool (*after)(const CharacterRecord&);
     bool used;
+    int32_t amount = 500;
   } const cases[] = {
       {"a heal past the maximum stops at it", 2, [](CharacterRecord& c) { c.Hp = 399; },
        [](const CharacterRecord& c) { return c.Hp == 400; }, true},
@@ -136,11 +139,24 @@ TEST_F(FieldMenuActionsTest, ItemsOnOneMemberTakeEffectOnlyWhereTheyApply) {
        [](const CharacterRecord& c) { return c.Poison == 1; }, false},
       {"the paralysis cure", 7, [](CharacterRecord& c) { c.Paralysis = 1; },
        [](const CharacterRecord& c) { return c.Paralysis == 0; }, true},
+      {"a heal of 0 on a hurt member", 2, [](CharacterRecord& c) { c.Hp = 300; },
+       [](const CharacterRecord& c) { return c.Hp == 300; }, true, 0},
+      {"an MP restore of 0 below the maximum", 4, [](CharacterRecord& c) { c.Mp = 3; },
+       [](const CharacterRecord& c) { return c.Mp == 3; }, true, 0},
+      {"an MP restore at full MP", 4, [](CharacterRecord&) {}, [](const CharacterRecord& c) { return c.Mp == 10; },
+       false},
+      {"a party heal of 0 with a member hurt", 20, [](CharacterRecord& c) { c.Hp = 300; },
+       [](const CharacterRecord& c) { return c.Hp == 300; }, true, 0},
+      {"a party heal with nobody hurt", 20, [](CharacterRecord&) {},
+       [](const CharacterRecord& c) { return c.Hp == 400; }, false},
+      {"the kind without an effect", 3, [](CharacterRecord& c) { c.Hp = 300; },
+       [](const CharacterRecord& c) { return c.Hp == 300; }, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const CharacterRecord fit = Char(1);
     Item(kPotion).Kind = k.kind;
+    Item(kPotion).Amount = k.amount;
     SetInventory({{kPotion, 3}});
     k.before(Char(1));
     AtItem(0, 1);
@@ -455,7 +471,7 @@ TEST_F(FieldMenuActionsTest, TheUpkeepKeepsThePartySortedClampedAndDerived) {
   EXPECT_EQ(Char(2).Mp, 50);  // a member at 0 HP is left as it is
   EXPECT_EQ(Char(3).Level, 10);
   EXPECT_EQ(Char(3).MaxHp, 4000);
-  EXPECT_EQ(Char(3).ExpToNext, 770 - 570);
+  EXPECT_EQ(Char(3).ExpToNext, 1);  // as last stored, though the level rose
   EXPECT_EQ(world().CharacterRecords[7].Exp, 999999999);
   EXPECT_EQ(world().CharacterRecords[7].ExpToNext, 0);
   EXPECT_EQ(inv().Entries[0].ItemId, kPotion);

@@ -111,6 +111,25 @@ TEST_F(ShopTest, BuyingThroughThePressesTakesTheGoldAndGivesTheItem) {
   EXPECT_EQ(menu().AmountCursor, 0);
 }
 
+TEST_F(ShopTest, EveryWindowOpensInTheFramesOfTheMainWindow) {
+  // Frames from the one that starts the opening to the one that leaves the window open.
+  auto frames_to_open = [&](const int32_t& state, int32_t press) {
+    int n = 0;
+    for (int32_t buttons = press; state != kWindowOpen && n < 20; buttons = 0, ++n) ShopFrame(buttons);
+    ShopFrame(0);  // the window, and the main window after an action, take input again
+    return n;
+  };
+  world().Map.Scene.ShopOpen = 1;
+  EXPECT_EQ(frames_to_open(menu().ShopWindowState, 0), 9);
+  EXPECT_EQ(frames_to_open(menu().ShopQuantityWindowState, kZ), 9);
+  EXPECT_EQ(frames_to_open(menu().ShopListWindowState, kZ), 9);
+  EXPECT_EQ(frames_to_open(menu().ShopConfirmWindowState, kZ), 9);
+  EXPECT_EQ(menu().PickOpenLevel, 8);
+  EXPECT_EQ(menu().TargetOpenLevel, 8);
+  EXPECT_EQ(menu().PageOpenLevel, 8);
+  EXPECT_EQ(world().Map.Scene.ShopFocus, 2);
+}
+
 TEST_F(ShopTest, PurchasesFollowThePriceAndQuantityRules) {
   struct Case {
     const char* what;

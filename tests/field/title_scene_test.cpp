@@ -1,9 +1,15 @@
 // The title's pictures: the loading picture while textures load, then the
-// scrolling backdrop, the logo and the bobbing item under the cursor.
+// scrolling backdrop, the logo and the bobbing item under the cursor; the
+// save-slot grid's cursors.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/CXi.h"
+#include "engine/System.h"
 #include "field/CTitleIcDX.h"
 #include "tests/field/menu_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -54,6 +60,46 @@ TEST_F(TitleSceneTest, LoadingPictureThenBackdropLogoAndItems) {
   EXPECT_EQ(s[3].y, 465);  // new game rests
   EXPECT_EQ(s[4].sy, 32);
   EXPECT_GT(s[4].y, 553);  // load bobs
+}
+
+// Confirm held stops the grid's cursor but leaves its repeat count running:
+// a direction held through it keeps the rhythm it had.
+TEST_F(TitleSceneTest, ConfirmHeldOverTheGridStopsTheCursorButNotItsRepeatCount) {
+  testing_support::TempDir dir;  // no save files: a confirm on a slot chooses nothing
+  sys().ProgramFolder = dir.folder();
+  struct Case {
+    int first, last;  // the frames that hold confirm with the direction
+    std::vector<int> moves;
+  } const cases[] = {
+      {10, 19, {0, 48, 51, 54, 57, 60, 63, 66, 69}},
+      {40, 55, {0, 56, 59, 62, 65, 68}},  // the ready count waits for the release
+  };
+  for (const Case& k : cases) {
+    ResetTitleStatics();
+    MenuState& m = menu();
+    m = MenuState{};
+    m.PickWindowState = kWindowActive;
+    m.PickOpenLevel = 8;
+    m.PartyCursor = 1;
+    m.PageWindowState = kWindowActive;
+    m.PageOpenLevel = 8;
+    auto frame = [&](int32_t buttons, int32_t dirs) {
+      sys().ButtonBits = buttons;
+      sys().DirectionBits = dirs;
+      ClearQueue();
+      CTitleIcDX().Update();
+    };
+    frame(0, 0);  // nothing held: the counters are ready
+    std::vector<int> moves;
+    int32_t row = m.PageRow;
+    for (int f = 0; f < 70; ++f) {
+      frame(f >= k.first && f <= k.last ? kButtonConfirm : 0, kDirDown);
+      if (m.PageRow != row) moves.push_back(f);
+      row = m.PageRow;
+    }
+    EXPECT_EQ(moves, k.moves) << "confirm over frames " << k.first << ".." << k.last;
+    EXPECT_EQ(m.PageWindowState, kWindowActive);
+  }
 }
 
 }  // namespace

@@ -91,7 +91,11 @@ TEST_F(BattleScenario, AnEncounterWonReturnsToTheFieldWithItsMusic) {
 }
 
 TEST_F(BattleScenario, AnEncounterLostGoesBackToTheTitleInSilence) {
-  for (int32_t id = 40; id <= 44; ++id) w_.CharacterRecords[id].Hp = 1;
+  // One hit point each, and blows too weak to fell anything first.
+  for (int32_t id = 40; id <= 44; ++id) {
+    w_.CharacterRecords[id].Hp = 1;
+    w_.CharacterRecords[id].Attack = 0;
+  }
   StartEncounter(900);
   ASSERT_TRUE(ConfirmUntilTheBattleEnds(1000));
   EXPECT_EQ(w_.Map.Scene.SceneId, 1);

@@ -120,6 +120,22 @@ TEST_F(FieldWalk, ADoorTouchedOnTheWayStillTakesThePlayerAlong) {
   EXPECT_EQ(player().MapY, 2928 - 48);
 }
 
+TEST_F(FieldWalk, AnEncounterDueOnTheStepOntoADoorIsDropped) {
+  StartOn(900, 16, 2);
+  world().FieldBattle.EncounterArmed = 1;
+  world().FieldBattle.EncounterCountdown = 1;  // the next cell is the last before a battle
+  ASSERT_TRUE(game_.Hold(plat::kKeyUp, kCellFrames));  // onto a door cell of the road
+  ASSERT_EQ(CellY(), 1);
+  ASSERT_TRUE(game_.RunUntil([&] { return scene().SceneId != 4 || scene().MapNumber != 900; }, 200));
+  ASSERT_TRUE(game_.RunUntil([&] { return scene().SceneId != 4 || world().Map.ScreenFade.FadeLevel == 0; }, 200));
+  EXPECT_EQ(scene().SceneId, 4);
+  EXPECT_EQ(scene().MapNumber, 901);
+  EXPECT_EQ(player().MapY, 2928);
+  EXPECT_EQ(world().FieldBattle.EncounterRequest, 0);
+  EXPECT_EQ(world().FieldBattle.EncounterArmed, 0);  // the next map with encounters draws a new countdown
+  EXPECT_EQ(game_.sys().MusicTrack.load(), 6);
+}
+
 TEST_F(FieldWalk, WalkingTheFieldMeetsARandomEncounter) {
   StartOn(900, 22, 2);
   Walk(plat::kKeyDown, 1);

@@ -1,10 +1,6 @@
 #include "tests/scenario/harness.h"
 
-#include <gtest/gtest.h>
-
-#include <png.h>
-
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
 
 #include "battle/CBattleMenu.h"
@@ -95,6 +91,7 @@ Game::Game(Options options) {
   } else if (!options.copy_settings) {
     dir_.Write("Game.ini", DefaultSettings(options.sound));
   }
+  if (options.prepare) options.prepare(dir_.path());
   setenv("ALSOFT_DRIVERS", "null", 1);
 
   ResetProgramStatics();
@@ -109,12 +106,13 @@ Game::Game(Options options) {
   ShellOptions so;
   so.program_folder = dir_.folder();
   so.single_instance = false;
+  const auto start = std::chrono::steady_clock::now();
   shell_ = std::make_unique<Shell>(so);
   started_ = shell_->Start();
+  start_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (started_) {
     System& s = *shell_->game()->sys;
     s.WaitMode = 3;  // no frame waits: frames run as fast as they can
-    shell_->game()->gr->Device().CaptureFrames(true);
   }
 }
 
@@ -184,26 +182,17 @@ bool Game::PlayerAtRest() {
   return p.StepProgress >= 48 && (p.PacedMode != 1 || p.PaceIndex >= 65);
 }
 
-bool Game::SaveFrame(const fs::path& path) const {
+bool Game::SaveFrame(const fs::path& path) {
+  // Frames are kept only on demand: keeping one makes the GPU finish drawing
+  // it, which costs several times the game's own frame.
+  plat::SpriteDevice& device = shell_->game()->gr->Device();
+  device.CaptureFrames(true);
+  const bool presented = shell_->Frame();
+  device.CaptureFrames(false);
   std::vector<uint8_t> rgb;
   int w = 0, h = 0;
-  if (!shell_->game()->gr->Device().LastFrame(rgb, w, h)) return false;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  volatile bool ok = false;  // survives libpng's longjmp
-  if (!setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) png_write_row(png, rgb.data() + static_cast<size_t>(y) * w * 3);
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0 && ok;
+  if (!presented || !device.LastFrame(rgb, w, h)) return false;
+  return testing_support::WriteRgbPng(path, rgb, w, h);
 }
 
 int Game::Quit() {

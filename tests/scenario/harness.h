@@ -27,6 +27,8 @@ struct Options {
   bool copy_settings = false;    // keep the program folder's "Game.ini"
   std::vector<uint8_t> settings; // a "Game.ini" to write before the start (else DefaultSettings)
   uint32_t dice_seed = 12345;
+  // Changes the copied program folder (damages it, say) just before the start.
+  std::function<void(const std::filesystem::path& folder)> prepare;
 };
 
 class Game {
@@ -36,7 +38,12 @@ class Game {
 
   // False when the start-up ended the program (a failed load and its box).
   bool started() const { return started_; }
+  // How long the shell's start-up took, in milliseconds (up to the frame loop).
+  double start_ms() const { return start_ms_; }
   const std::vector<plat::RecordedBox>& boxes() const { return boxes_.boxes; }
+
+  // The exit code once the program has ended.
+  int exit_code() const { return shell_->exit_code(); }
 
   // Runs n frames; false if the program ended on the way.
   bool Frames(int n);
@@ -53,8 +60,9 @@ class Game {
   // The player has finished its step (a diagonal one to its last pace).
   bool PlayerAtRest();
 
-  // Writes the last presented frame as an RGB PNG; false when none was presented.
-  bool SaveFrame(const std::filesystem::path& png) const;
+  // Runs one more frame and writes it, as presented, as an RGB PNG; false when
+  // the program ended or no frame was presented.
+  bool SaveFrame(const std::filesystem::path& png);
   // Closes the window as the player would and runs the quit path.
   int Quit();
 
@@ -69,6 +77,7 @@ class Game {
   std::filesystem::path previous_cwd_;
   std::unique_ptr<Shell> shell_;
   bool started_ = false;
+  double start_ms_ = 0;
 };
 
 }  // namespace scenario

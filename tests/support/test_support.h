@@ -61,4 +61,7 @@ class BoxRecorder {
 
 std::vector<uint8_t> Utf16File(const std::u16string& text);  // with the byte-order mark
 
+// Writes rows of 8-bit red, green and blue as a PNG; false when that fails.
+bool WriteRgbPng(const std::filesystem::path& path, const std::vector<uint8_t>& rgb, int width, int height);
+
 }  // namespace testing_support

@@ -122,6 +122,31 @@ TEST_F(ProgressionTest, LearningStopsAtTheLevelAndAtTheListEnd) {
   EXPECT_EQ(c(44).NextLearnEntry, 2);
 }
 
+TEST_F(ProgressionTest, TheLearnedCountNeverPassesTheListsEnd) {
+  PartyList& party = w().Map.Scene.PartyList;
+  party.MemberIds[0] = 41;
+  party.PartySize = 1;
+  CharacterRecord& r = c(41);
+  r.Level = 24;  // 24 entries reached
+  int32_t& count = w().DataTables.LearnedCount[41];
+  // A saved game whose list is full: the recalculation after loading it learns nothing.
+  count = 120;
+  ASSERT_TRUE(game.RecalculateCharacterStats());
+  EXPECT_EQ(count, 120);
+  EXPECT_EQ(r.NextLearnEntry, 0);
+  EXPECT_EQ(w().LearnNotices[41].NoticeCount, 0);
+  EXPECT_EQ(w().DataTables.LearnedMagicLists[41].Entries[0].MagicId, 0);
+  // Ten places left: ten entries learned, the rest wait.
+  count = 110;
+  LearnMagicPass(w(), 41);
+  EXPECT_EQ(count, 120);
+  EXPECT_EQ(r.NextLearnEntry, 10);
+  EXPECT_EQ(w().LearnNotices[41].NoticeCount, 10);
+  LearnMagicPass(w(), 41);
+  EXPECT_EQ(count, 120);
+  EXPECT_EQ(r.NextLearnEntry, 10);
+}
+
 TEST_F(ProgressionTest, NewGameCharactersFromTheCharacterFile) {
   testing_support::TempDir dir;
   data_fixture::WriteDataFolder(dir);

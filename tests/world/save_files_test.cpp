@@ -2,9 +2,11 @@
 // write, and damaged files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -186,6 +188,48 @@ TEST_F(SaveFileTest, FailedWriteKeepsTheOldFileAndTheImage) {
   EXPECT_EQ(dir.Read("save0001.dat"), before);
   EXPECT_EQ(std::memcmp(&image, &w().SaveSlotImages[0], sizeof image), 0);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
+}
+
+// Lowers the file-size limit for its lifetime, so that a longer write fails midway.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = old_;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(SaveFileTest, OneTemporaryFileThatNoWriteLeavesBehind) {
+  FillWorld();
+  // A write killed midway in an earlier run left its temporary file.
+  dir.Write("save0001.dat.tmp", std::vector<uint8_t>(100, 0xEE));
+  ASSERT_TRUE(CLoadFile(&game).WriteSaveSlot(Path(), 0));
+  EXPECT_FALSE(dir.Exists("save0001.dat.tmp"));
+  const std::vector<uint8_t> written = dir.Read("save0001.dat");
+  EXPECT_EQ(written.size(), 65536u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  // A write that fails midway: the old file stays whole, and nothing else is left.
+  w().Map.Scene.Gold = 5;
+  BoxRecorder boxes;
+  {
+    FileSizeLimit limit(1000);
+    EXPECT_FALSE(CLoadFile(&game).WriteSaveSlot(Path(), 0));
+  }
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(dir.Read("save0001.dat"), written);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST_F(SaveFileTest, MissingFileShowsTheBox) {

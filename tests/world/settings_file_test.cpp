@@ -171,6 +171,17 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(dir.Read("Game.ini"), kDefaultFile);
 }
 
+TEST_F(SettingsFileTest, LeftoverTemporaryFileIsReplacedNotFollowed) {
+  // An earlier run left the temporary name behind, here as a link to another file.
+  dir.Write("other.bin", {1, 2, 3});
+  std::filesystem::create_symlink(dir.path() / "other.bin", dir.path() / "Game.ini.tmp");
+  ASSERT_TRUE(Read());
+  ASSERT_TRUE(Write());
+  EXPECT_EQ(dir.Read("Game.ini"), kDefaultFile);
+  EXPECT_EQ(dir.Read("other.bin"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() / "Game.ini.tmp")));
+}
+
 TEST_F(SettingsFileTest, DataFolderFileRoundTrips) {
   const std::vector<uint8_t> data_dir = {0xFF, 0xFE, 'd', 0, 'a', 0, 't', 0, 'a', 0, '\\', 0};
   dir.Write("dir.txt", data_dir);

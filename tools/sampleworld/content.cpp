@@ -104,7 +104,7 @@ std::vector<ItemDef> BuildItems() {
   std::vector<ItemDef> items = {
       Consumable(1, "Potion", kItemHeal, 80, 12, "Restores 80 HP\nto one ally."),
       Consumable(2, "Hi-Potion", kItemHeal, 300, 60, "Restores 300 HP\nto one ally."),
-      Consumable(3, "Ether", kItemMp, 25, 120, "Restores 25 MP\nto one ally."),
+      Consumable(3, "Ether", kItemMp, 60, 120, "Restores 60 MP\nto one ally."),
       Consumable(4, "X-Potion", kItemHeal, 1200, 400, "Restores 1200 HP\nto one ally."),
       Consumable(5, "Hi-Ether", kItemMp, 100, 500, "Restores 100 MP\nto one ally."),
       Consumable(6, "Antidote", kItemCurePoison, 0, 8, "Cures poison."),
@@ -125,8 +125,10 @@ std::vector<ItemDef> BuildItems() {
       d.id = f.first_id + rank;
       d.name = f.names[rank];
       d.kind = f.kind;
-      d.amount = f.amounts[rank];
-      d.price = d.amount * (f.kind == kItemWeapon ? 11 : 14) + 10 * rank * rank;
+      // Weapons strike twice as hard as their price says, so that the
+      // fighters keep up with the armoured foes of the deep caverns.
+      d.amount = f.amounts[rank] * (f.kind == kItemWeapon ? 2 : 1);
+      d.price = f.amounts[rank] * (f.kind == kItemWeapon ? 11 : 14) + 10 * rank * rank;
       d.shield_gfx = f.shield_gfx;
       if (!f.weapon_gfx.empty())
         d.weapon_gfx = f.weapon_gfx[std::min<size_t>(rank, f.weapon_gfx.size() - 1)];
@@ -239,12 +241,12 @@ std::vector<HeroDef> BuildHeroes() {
     return h;
   };
   return {
-      hero(40, "Aren", 1, 24, 20, 26, 12, {21, 71, 81, 91, 0}, 8, 95, 5, 90, 8),
-      hero(41, "Lysa", 1, 12, 18, 16, 34, {51, 0, 81, 91, 101}, 10, 90, 15, 99, 3),
-      hero(42, "Bram", 1, 28, 14, 32, 8, {41, 71, 81, 91, 0}, 4, 92, 3, 80, 10),
+      hero(40, "Aren", 1, 96, 40, 56, 24, {21, 71, 81, 91, 0}, 8, 95, 5, 90, 8),
+      hero(41, "Lysa", 1, 30, 36, 36, 70, {51, 0, 81, 91, 101}, 10, 90, 15, 99, 3),
+      hero(42, "Bram", 1, 104, 28, 64, 16, {41, 71, 81, 91, 0}, 4, 92, 3, 80, 10),
       // The two who join on the second floor of the caverns are seasoned already.
-      hero(43, "Tova", 8, 14, 17, 20, 30, {54, 73, 83, 93, 102}, 8, 90, 12, 99, 3),
-      hero(44, "Kael", 8, 22, 28, 20, 16, {63, 0, 83, 93, 103}, 15, 97, 8, 90, 15),
+      hero(43, "Tova", 8, 34, 34, 44, 80, {54, 73, 83, 93, 102}, 8, 90, 12, 99, 3),
+      hero(44, "Kael", 8, 92, 56, 44, 32, {63, 0, 83, 93, 103}, 15, 97, 8, 90, 15),
   };
 }
 

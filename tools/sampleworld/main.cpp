@@ -4,6 +4,7 @@
 // sampleworld --zoom NAME X Y W H SCALE OUTPUT.png   a part of one picture, enlarged
 // sampleworld --map NUMBER OUTPUT.png   a whole map with its people and doors
 // sampleworld --battle TROOP OUTPUT.png   a troop facing the party
+// sampleworld --road-sheet FOLDER OUTPUT.png   the frames of a road's stops in one picture
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
       sampleworld::WriteBattlePreview(std::atoi(argv[2]), argv[3]);
       return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--road-sheet") == 0) {
+      sampleworld::WriteRoadSheet(argv[2], argv[3]);
+      return 0;
+    }
     if (argc == 2 && argv[1][0] != '-') {
       sampleworld::WriteSampleWorld(argv[1]);
       return 0;
@@ -45,7 +50,8 @@ int main(int argc, char** argv) {
                  "       sampleworld --picture NAME OUTPUT.png\n"
                  "       sampleworld --zoom NAME X Y W H SCALE OUTPUT.png\n"
                  "       sampleworld --map NUMBER OUTPUT.png\n"
-                 "       sampleworld --battle TROOP OUTPUT.png\n");
+                 "       sampleworld --battle TROOP OUTPUT.png\n"
+                 "       sampleworld --road-sheet FOLDER OUTPUT.png\n");
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sampleworld: %s\n", e.what());

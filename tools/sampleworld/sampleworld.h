@@ -20,6 +20,10 @@ void WriteOnePicture(const std::string& name, const std::filesystem::path& outpu
 void WriteZoomedPicture(const std::string& name, int x, int y, int w, int h, int scale,
                         const std::filesystem::path& output);
 
+// The frames of a road's stops (the PNGs of a folder, by name) at a quarter
+// of their size, labelled, in one PNG.
+void WriteRoadSheet(const std::filesystem::path& folder, const std::filesystem::path& output);
+
 // A map drawn whole at the tile sheets' own size, people and doors included.
 void WriteMapPreview(int number, const std::filesystem::path& output);
 
