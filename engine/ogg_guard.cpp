@@ -259,6 +259,7 @@ struct Codebook {
   int64_t entries = 0;
   int64_t map = 0;
   bool buildable = true;
+  bool used = false;  // has an entry with a codeword
 };
 
 // The setup header as far as the hazards need it; `valid` when libvorbis
@@ -266,7 +267,7 @@ struct Codebook {
 struct Setup {
   std::vector<Codebook> books;
   bool unbuildable_book = false;
-  bool zero_dimension_division = false;
+  bool zero_dimension = false;
   bool valid = false;
 };
 
@@ -319,6 +320,7 @@ bool ReadCodebook(BitReader& bits, size_t packet_size, Codebook* book) {
     return false;
   }
   book->buildable = ogg_guard::WholeCodeTree(lengths.data(), lengths.size());
+  book->used = std::any_of(lengths.begin(), lengths.end(), [](uint8_t length) { return length != 0; });
   return true;
 }
 
@@ -401,7 +403,7 @@ bool ReadResidue(BitReader& bits, int64_t type, Setup& s) {
   for (const int64_t b : stage) {
     if (!ValidBook(b, s) || s.books[size_t(b)].map == 0) return false;
     // Residue type 0 splits each partition into steps of the stage book's dimension.
-    if (type == 0 && s.books[size_t(b)].dim == 0) s.zero_dimension_division = true;
+    if (type == 0 && s.books[size_t(b)].dim == 0 && s.books[size_t(b)].used) s.zero_dimension = true;
   }
   // The class book must not name more partition combinations than it has entries.
   const Codebook& book = s.books[size_t(class_book)];
@@ -452,11 +454,15 @@ Setup ReadSetup(const uint8_t* packet, size_t size, int channels) {
   Setup s;
   BitReader bits(packet, size);
   if (channels < 1 || bits.Read(8) != 5) return s;
-  for (int i = 0; i < 6; ++i) bits.Read(8);
+  for (const char c : {'v', 'o', 'r', 'b', 'i', 's'})
+    if (bits.Read(8) != c) return s;
   s.books.resize(static_cast<size_t>(bits.Read(8) + 1));
   for (Codebook& book : s.books) {
     if (!ReadCodebook(bits, size, &book)) return s;
     s.unbuildable_book |= !book.buildable;
+    // Setting up a lattice book's values counts them per dimension: with
+    // no dimension the count never ends.
+    if (book.map == 1 && book.dim == 0 && book.used) s.zero_dimension = true;
   }
   const int64_t times = bits.Read(6) + 1;
   if (times <= 0) return s;
@@ -540,7 +546,7 @@ OggHazard SetupHazard(const uint8_t* packet, size_t size, int channels) {
   const Setup s = ReadSetup(packet, size, channels);
   if (!s.valid) return OggHazard::kNone;
   if (s.unbuildable_book) return OggHazard::kUnbuildableCodebook;
-  if (s.zero_dimension_division) return OggHazard::kZeroDimensionCodebook;
+  if (s.zero_dimension) return OggHazard::kZeroDimensionCodebook;
   return OggHazard::kNone;
 }
 

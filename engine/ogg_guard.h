@@ -23,8 +23,9 @@ enum class OggHazard {
   // decoder set-up after a seek runs on zeroed books, dividing by their
   // dimension of 0 in the residue decoding.
   kUnbuildableCodebook,
-  // A codebook of dimension 0 that decoding divides by: a residue of type 0
-  // dividing its partition by a stage book's dimension.
+  // A codebook of dimension 0 where libvorbis divides or counts by the
+  // dimension: a stage book of a residue of type 0 (the partition is divided
+  // by it), or a lattice book (counting its values per dimension never ends).
   kZeroDimensionCodebook,
 };
 
