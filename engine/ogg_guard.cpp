@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -72,24 +73,41 @@ Probe ProbeAt(const uint8_t* data, size_t size, size_t at, Page* page) {
   return Probe::kPage;
 }
 
-// The next page from `*from` on, as a read starting there finds it; `*from`
-// moves past it.
-bool NextPage(const uint8_t* data, size_t size, size_t* from, Page* page) {
-  size_t at = *from;
-  while (at < size) {
-    const Probe probe = ProbeAt(data, size, at, page);
-    if (probe == Probe::kPage) {
-      *from = page->end();
-      return true;
+// Every page libogg can find in the file, whatever offset its read starts
+// at: a read looks at its first byte, then at every "O" after it.
+class PageIndex {
+ public:
+  PageIndex(const uint8_t* data, size_t size) : size_(size) {
+    for (size_t at = 0; at < size; ++at) {
+      const void* o = std::memchr(data + at, 'O', size - at);
+      if (!o) break;
+      at = static_cast<size_t>(static_cast<const uint8_t*>(o) - data);
+      Page page;
+      const Probe probe = ProbeAt(data, size, at, &page);
+      if (probe == Probe::kPage) pages_.push_back(page);
+      if (probe == Probe::kWait && std::memcmp(data + at, "OggS", 4) == 0) waits_.push_back(at);
     }
-    if (probe == Probe::kWait) break;
-    const void* o = std::memchr(data + at + 1, 'O', size - at - 1);
-    if (!o) break;
-    at = static_cast<size_t>(static_cast<const uint8_t*>(o) - data);
   }
-  *from = size;
-  return false;
-}
+
+  const std::vector<Page>& pages() const { return pages_; }
+
+  // The page a read from `from` finds first.
+  bool Next(size_t from, Page* page) const {
+    if (from >= size_ || size_ - from < 27) return false;
+    const auto p = std::lower_bound(pages_.begin(), pages_.end(), from,
+                                    [](const Page& q, size_t at) { return q.at < at; });
+    if (p == pages_.end()) return false;
+    const auto w = std::lower_bound(waits_.begin(), waits_.end(), from);
+    if (w != waits_.end() && *w < p->at) return false;  // the read waits there for bytes that never come
+    *page = *p;
+    return true;
+  }
+
+ private:
+  size_t size_;
+  std::vector<Page> pages_;  // by offset
+  std::vector<size_t> waits_;  // capture patterns of pages cut short by the end of the file
+};
 
 // ---- Packets of one logical stream, put together as libogg does ----
 
@@ -170,10 +188,12 @@ bool VorbisPacket(const std::vector<uint8_t>& p, uint8_t type) {
 }
 
 // The setup header of the Vorbis stream that begins on `first`, and where
-// its audio pages start; false when vorbisfile would not find the three
-// headers (the open then fails by itself).
-bool ReadHeaders(const uint8_t* data, size_t size, const Page& first, int* channels,
-                 std::vector<uint8_t>* setup, size_t* audio_from) {
+// its audio pages start, read as vorbisfile reads a link's headers; false
+// where vorbisfile finds no three headers (its open fails then by itself).
+bool ReadHeaders(const PageIndex& index, const Page& first, int* channels, std::vector<uint8_t>* setup,
+                 size_t* audio_from) {
+  // vorbisfile's reads for headers give up after 64 KB without a page.
+  constexpr size_t kReach = 65536;
   Stream stream(first.serial());
   stream.PageIn(first);
   std::vector<uint8_t> packet;
@@ -181,9 +201,23 @@ bool ReadHeaders(const uint8_t* data, size_t size, const Page& first, int* chann
   if (stream.PacketOut(&packet, &packet_first) != 1 || !packet_first || !VorbisPacket(packet, 1))
     return false;
   *channels = packet.size() > 11 ? packet[11] : 0;
-  int headers = 1;
-  size_t from = first.end();
   Page page = first;
+  // The other beginning pages of its group, up to one of its own stream.
+  std::vector<uint32_t> group = {first.serial()};
+  for (;;) {
+    Page next;
+    if (!index.Next(page.end(), &next) || next.at >= page.end() + kReach) return false;
+    page = next;
+    if (page.serial() == first.serial()) {
+      stream.PageIn(page);
+      break;
+    }
+    if (!page.begins()) break;
+    if (std::find(group.begin(), group.end(), page.serial()) != group.end()) return false;
+    group.push_back(page.serial());
+  }
+  int headers = 1;
+  bool another_group = false;
   for (;;) {
     int got;
     while ((got = stream.PacketOut(&packet, &packet_first)) == 1) {
@@ -195,33 +229,37 @@ bool ReadHeaders(const uint8_t* data, size_t size, const Page& first, int* chann
       }
     }
     if (got < 0) return false;
-    do {
-      if (!NextPage(data, size, &from, &page)) return false;
-    } while (page.serial() != first.serial());
+    for (;;) {
+      Page next;
+      if (!index.Next(page.end(), &next) || next.at >= page.end() + kReach) return false;
+      page = next;
+      if (page.serial() == first.serial()) break;
+      if (page.begins()) {
+        if (another_group) return false;  // the link ended before its headers
+        another_group = true;
+      }
+    }
     stream.PageIn(page);
   }
 }
 
-// Every page of the link that begins on `first` that the seek's page search
-// can stop on must be a page of its Vorbis stream with a granule position.
-// The link's audio runs from `audio_from` to the next beginning page of
-// another stream; pages are looked for at every offset, since a search can
-// start anywhere.
-bool StrayPageInLink(const uint8_t* data, size_t size, const Page& first, size_t audio_from) {
-  size_t link_end = audio_from;
+// Whether a page that vorbisfile's seek can stop its search on lies among
+// the audio pages of the link that begins on `first`: each page there must
+// be one of its Vorbis stream's with a granule position. The audio pages
+// run from `audio_from` to the next beginning page of another stream.
+bool StrayPageInLink(const PageIndex& index, const Page& first, size_t audio_from) {
+  size_t link_end = SIZE_MAX;
   Page page;
-  while (NextPage(data, size, &link_end, &page)) {
+  for (size_t from = audio_from; index.Next(from, &page); from = page.end()) {
     if (page.begins() && page.serial() != first.serial()) {
       link_end = page.at;
       break;
     }
   }
-  for (size_t at = audio_from; at < link_end; ++at) {
-    const void* o = std::memchr(data + at, 'O', link_end - at);
-    if (!o) break;
-    at = static_cast<size_t>(static_cast<const uint8_t*>(o) - data);
-    if (ProbeAt(data, size, at, &page) != Probe::kPage) continue;
-    if (page.serial() != first.serial() || !page.has_granule()) return true;
+  // Pages at every offset: a search can start anywhere.
+  for (const Page& p : index.pages()) {
+    if (p.at < audio_from || p.at >= link_end) continue;
+    if (p.serial() != first.serial() || !p.has_granule()) return true;
   }
   return false;
 }
@@ -553,21 +591,18 @@ OggHazard SetupHazard(const uint8_t* packet, size_t size, int channels) {
 }  // namespace ogg_guard
 
 OggHazard FindOggHazard(const uint8_t* data, size_t size) {
+  const PageIndex index(data, size);
   // Every beginning page of a Vorbis stream starts a link that vorbisfile
   // may read, wherever it lies.
-  for (size_t at = 0; at < size; ++at) {
-    const void* o = std::memchr(data + at, 'O', size - at);
-    if (!o) break;
-    at = static_cast<size_t>(static_cast<const uint8_t*>(o) - data);
-    Page first;
-    if (ProbeAt(data, size, at, &first) != Probe::kPage || !first.begins()) continue;
+  for (const Page& first : index.pages()) {
+    if (!first.begins()) continue;
     int channels = 0;
     std::vector<uint8_t> setup;
     size_t audio_from = 0;
-    if (!ReadHeaders(data, size, first, &channels, &setup, &audio_from)) continue;
+    if (!ReadHeaders(index, first, &channels, &setup, &audio_from)) continue;
     const OggHazard setup_hazard = ogg_guard::SetupHazard(setup.data(), setup.size(), channels);
     if (setup_hazard != OggHazard::kNone) return setup_hazard;
-    if (StrayPageInLink(data, size, first, audio_from)) return OggHazard::kStrayPage;
+    if (StrayPageInLink(index, first, audio_from)) return OggHazard::kStrayPage;
   }
   return OggHazard::kNone;
 }

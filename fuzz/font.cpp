@@ -35,10 +35,11 @@ void Run(const uint8_t* data, size_t size) {
   const uint64_t h = fuzz::InputHash(data, size);
   const bool smooth = h & 1;
 
-  TextDib page;
-  CFontDX::StartGlyphPage(page);
-  plat::TextSurface surface{page.Pixels.data() + static_cast<size_t>(page.Height - 1) * page.Width,
-                            -static_cast<std::ptrdiff_t>(page.Width), page.Width, page.Height};
+  // A talk-window character's bitmap (bottom-up, as the game's are).
+  TextDib dib;
+  dib.Width = dib.Height = 128;
+  dib.Pixels.assign(128 * 128, 0);
+  plat::TextSurface surface{dib.Pixels.data() + 127 * 128, -128, 128, 128};
   {
     plat::FontFace band_face;
     plat::TextFont glyph_page(band_face, 26, 9, smooth);
@@ -49,15 +50,15 @@ void Run(const uint8_t* data, size_t size) {
       // Each range's ends and one unit between them.
       const char16_t between = static_cast<char16_t>(ends[k] + (h >> 8) % (ends[k + 1] - ends[k] + 1u));
       for (const char16_t unit : {ends[k], between, ends[k + 1]}) {
-        glyph_page.DrawUnit(surface, unit, x % 500, 0, {0xFF, 0xFF, 0xFF});
-        ascii.DrawUnit(surface, unit, x % 500 - 1, 30, {0x05, 0x05, 0xFF});
-        talk.DrawUnit(surface, unit, x % 500, 60, {0xFF, 0xFF, 0xFF});
+        glyph_page.DrawUnit(surface, unit, x % 100, 0, {0xFF, 0xFF, 0xFF});
+        ascii.DrawUnit(surface, unit, x % 100 - 1, 40, {0x05, 0x05, 0xFF});
+        talk.DrawUnit(surface, unit, x % 100, 80, {0xFF, 0xFF, 0xFF});
         x += 25;
       }
     }
   }
   std::vector<uint16_t> texels;
-  ConvertTextDib(page, page.Width, page.Height, texels);
+  ConvertTextDib(dib, dib.Width, dib.Height, texels);
   RemoveGameFont();
   (void)game;
 }
