@@ -11,8 +11,7 @@ namespace {
 
 // ---- Pages, found the way libogg's page seek finds them ----
 
-// The page checksum: CRC-32 with the polynomial 0x04C11DB7, not reflected,
-// starting from 0, over the page with its checksum field taken as 0.
+// The page checksum's table (see ogg_guard::PageChecksum).
 constexpr std::array<uint32_t, 256> kCrcTable = [] {
   std::array<uint32_t, 256> t{};
   for (uint32_t i = 0; i < 256; ++i) {
@@ -63,12 +62,7 @@ Probe ProbeAt(const uint8_t* data, size_t size, size_t at, Page* page) {
   size_t body = 0;
   for (size_t k = 27; k < header; ++k) body += p[k];
   if (left < header + body) return Probe::kWait;
-  uint32_t crc = 0;
-  for (size_t i = 0; i < header + body; ++i) {
-    const uint8_t byte = (i >= 22 && i < 26) ? 0 : p[i];
-    crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ byte) & 0xFF];
-  }
-  if (crc != Le32(p + 22)) return Probe::kSkip;
+  if (ogg_guard::PageChecksum(p, header + body) != Le32(p + 22)) return Probe::kSkip;
   *page = Page{p, at, header + body};
   return Probe::kPage;
 }
@@ -536,6 +530,15 @@ Setup ReadSetup(const uint8_t* packet, size_t size, int channels) {
 }  // namespace
 
 namespace ogg_guard {
+
+uint32_t PageChecksum(const uint8_t* page, size_t size) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
+    crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ byte) & 0xFF];
+  }
+  return crc;
+}
 
 int64_t BitReader::Read(int bits) {
   if (ended_) return bits == 0 ? 0 : -1;

@@ -39,6 +39,10 @@ const char* OggHazardText(OggHazard hazard);
 // The parts of the check that the tests take one at a time.
 namespace ogg_guard {
 
+// The checksum a page's header carries: CRC-32 with the polynomial
+// 0x04C11DB7, not reflected, from 0, over the page with the field taken as 0.
+uint32_t PageChecksum(const uint8_t* page, size_t size);
+
 // Bits of a Vorbis packet, least significant first; a read past the end
 // gives -1 and every read after it too, as libvorbis's bit reader does.
 class BitReader {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/COggVStm.h"
+#include "engine/ogg_guard.h"
 #include "platform/files.h"
 
 namespace fuzz {
@@ -17,16 +18,6 @@ namespace fuzz {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-uint32_t PageChecksum(const Bytes& page) {
-  uint32_t crc = 0;
-  for (size_t i = 0; i < page.size(); ++i) {
-    const uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
-    crc ^= static_cast<uint32_t>(byte) << 24;
-    for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
-}
 
 // A piece of the file: a page (header, segment table and body) or other bytes.
 struct Piece {
@@ -137,7 +128,7 @@ size_t MutateOggFile(uint8_t* data, size_t size, size_t max_size, unsigned seed,
 
   Bytes out;
   for (Piece& p : pieces) {
-    if (p.page) Put32(p.bytes, 22, PageChecksum(p.bytes));
+    if (p.page) Put32(p.bytes, 22, ogg_guard::PageChecksum(p.bytes.data(), p.bytes.size()));
     out.insert(out.end(), p.bytes.begin(), p.bytes.end());
   }
   const size_t n = std::min(out.size(), max_size);

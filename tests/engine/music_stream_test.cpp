@@ -16,6 +16,8 @@
 #include "tests/support/test_support.h"
 
 using sound_test::FakeAudio;
+using sound_test::FindJump;
+using sound_test::Slice;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -29,12 +31,6 @@ const Bytes& EncodedNoise(uint32_t frames, uint32_t seed) {
   Bytes& b = cache[{frames, seed}];
   if (b.empty()) b = sound_test::EncodeOgg(sound_test::Noise(frames, seed));
   return b;
-}
-
-Bytes Slice(const Bytes& b, size_t from, size_t n) {
-  if (from > b.size()) from = b.size();
-  n = std::min(n, b.size() - from);
-  return Bytes(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(from + n));
 }
 
 class MusicStream : public ::testing::Test {
@@ -69,15 +65,6 @@ class MusicStream : public ::testing::Test {
     COggVStm stream(&sys);
     for (int i = 0; i < calls; ++i) EXPECT_TRUE(stream.ReadLooped(kBuffer, t, out.data() + i * kBuffer));
     return out;
-  }
-
-  // Where, from `from` on, the output jumps to the samples at `target`.
-  static size_t FindJump(const Bytes& out, size_t from, const Bytes& ref, size_t target) {
-    const Bytes mark = Slice(ref, target, 256);
-    for (size_t j = from; j + mark.size() <= out.size(); j += 4) {
-      if (std::equal(mark.begin(), mark.end(), out.begin() + static_cast<long>(j))) return j;
-    }
-    return out.size();
   }
 
   FakeAudio fake;
@@ -148,7 +135,7 @@ TEST_F(MusicStream, OpeningFailsForMissingAndBrokenFilesAndClosesThem) {
   EXPECT_FALSE(stream.OpenTrack(dir.folder() + u"text.ogg", 2));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "Open Error : " + dir.path().string() + "/missing.ogg\n" + dir.path().string() +
-                     "/text.ogg: Input does not appear to be an Ogg bitstream. (not one plain Ogg stream)\n");
+                     "/text.ogg: Input does not appear to be an Ogg bitstream. (no Vorbis data)\n");
   EXPECT_EQ(OggSlots[1].open, 0);
   EXPECT_EQ(OggSlots[2].open, 0);
   EXPECT_EQ(sound_test::OpenFileCount(), files_before);

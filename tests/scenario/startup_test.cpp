@@ -86,7 +86,7 @@ TEST(Scenario, DamagedSoundFileEndsTheStartNamingTheFile) {
     const char* why;
   };
   const Damage cases[] = {
-      {"se_001.ogg", 0, "Input does not appear to be an Ogg bitstream. (not one plain Ogg stream)"},
+      {"se_001.ogg", 0, "Input does not appear to be an Ogg bitstream. (no Vorbis data)"},
       {"bgm_003.ogg", 200, "Input does not appear to be an Ogg bitstream. ("},
   };
   for (const Damage& d : cases) {
