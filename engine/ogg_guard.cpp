@@ -79,7 +79,8 @@ class PageIndex {
       Page page;
       const Probe probe = ProbeAt(data, size, at, &page);
       if (probe == Probe::kPage) pages_.push_back(page);
-      if (probe == Probe::kWait && std::memcmp(data + at, "OggS", 4) == 0) waits_.push_back(at);
+      // (A read within the last 26 bytes waits too; Next sees to that.)
+      if (probe == Probe::kWait && size - at >= 27) waits_.push_back(at);
     }
   }
 
