@@ -12,6 +12,7 @@
 #include "engine/CXa2.h"
 #include "engine/System.h"
 #include "platform/utf.h"
+#include "tests/support/sound_fixture.h"
 #include "tests/support/sound_support.h"
 #include "tests/support/test_support.h"
 
@@ -33,19 +34,8 @@ const Bytes& EncodedNoise(uint32_t frames, uint32_t seed) {
   return b;
 }
 
-class MusicStream : public ::testing::Test {
+class MusicStream : public sound_test::SoundOn {
  protected:
-  void SetUp() override {
-    MarkAllOggSlotsClosed();
-    sys.SoundMode = 2;
-    xa2.SetSystem(&sys);
-    ASSERT_EQ(xa2.Init(), AudioStart::Ok);
-  }
-  void TearDown() override {
-    xa2.Shutdown();
-    CloseAllOggSlots();
-  }
-
   // Opens track t from a noise file as the data load does; returns its samples.
   Bytes Open(int32_t t, uint32_t frames, uint32_t loop_start, uint32_t loop_length) {
     const std::string name = "bgm_" + std::to_string(t) + ".ogg";
@@ -66,11 +56,6 @@ class MusicStream : public ::testing::Test {
     for (int i = 0; i < calls; ++i) EXPECT_TRUE(stream.ReadLooped(kBuffer, t, out.data() + i * kBuffer));
     return out;
   }
-
-  FakeAudio fake;
-  testing_support::TempDir dir;
-  System sys;
-  CXa2 xa2;
 };
 
 TEST_F(MusicStream, TheFirstPassPlaysToTheLoopEndThenEveryPassFromTheLoopStart) {

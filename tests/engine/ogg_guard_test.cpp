@@ -13,13 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/COggVStm.h"
-#include "engine/CXa2.h"
-#include "engine/System.h"
 #include "engine/ogg_guard.h"
 #include "platform/utf.h"
-#include "tests/support/sound_support.h"
-#include "tests/support/test_support.h"
+#include "tests/support/sound_fixture.h"
 
 namespace {
 
@@ -389,24 +385,7 @@ std::vector<FileRow> FileRows() {
   };
 }
 
-class OggGuardFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    MarkAllOggSlotsClosed();
-    sys.SoundMode = 2;
-    xa2.SetSystem(&sys);
-    ASSERT_EQ(xa2.Init(), AudioStart::Ok);
-  }
-  void TearDown() override {
-    xa2.Shutdown();
-    CloseAllOggSlots();
-  }
-
-  sound_test::FakeAudio fake;
-  testing_support::TempDir dir;
-  System sys;
-  CXa2 xa2;
-};
+using OggGuardFiles = sound_test::SoundOn;
 
 TEST_F(OggGuardFiles, EachFileIsRefusedOrPlaysAndLoops) {
   constexpr int32_t kTrack = 9, kBuffer = 32768;
