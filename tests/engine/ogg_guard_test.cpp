@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <vorbis/codec.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -244,18 +245,28 @@ Bytes ReadFile(const fs::path& p) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// An Ogg file as its pages (and whatever follows the last one).
+// An Ogg file as its pages, with the bytes between them as pieces of their own.
 std::vector<Bytes> Pages(const Bytes& file) {
-  std::vector<Bytes> pages;
+  std::vector<Bytes> pieces;
+  const std::string capture = "OggS";
   size_t at = 0;
-  while (at + 27 <= file.size()) {
-    size_t end = at + 27 + file[at + 26];
-    for (size_t k = at + 27; k < at + 27 + file[at + 26]; ++k) end += file[k];
-    pages.emplace_back(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(end));
+  while (at < file.size()) {
+    size_t end = file.size();
+    if (file.size() - at >= 27 && std::equal(capture.begin(), capture.end(), file.begin() + static_cast<long>(at))) {
+      end = at + 27 + file[at + 26];
+      for (size_t k = at + 27; k < at + 27 + file[at + 26] && k < file.size(); ++k) end += file[k];
+      end = std::min(end, file.size());
+    } else {
+      const auto next = std::search(file.begin() + static_cast<long>(at) + 1, file.end(), capture.begin(), capture.end());
+      end = static_cast<size_t>(next - file.begin());
+    }
+    pieces.emplace_back(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(end));
     at = end;
   }
-  return pages;
+  return pieces;
 }
+
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 void Put32(Bytes& page, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) page[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -334,6 +345,28 @@ std::vector<FileRow> FileRows() {
       {"one setup byte changed (residue-divide.ogg)", ReadFile(Regression("residue-divide.ogg")),
        OggHazard::kUnbuildableCodebook},
       {"pages of another stream among the audio (mixed-streams.ogg)", ReadFile(Regression("mixed-streams.ogg")),
+       OggHazard::kStrayPage},
+      {"mixed-streams.ogg with the other stream begun in the link",
+       [] {
+         std::vector<Bytes> p = Pages(ReadFile(Regression("mixed-streams.ogg")));
+         Bytes begins = p[0];  // a beginning page of the other stream, its packet no Vorbis header
+         Put32(begins, 14, 0x5A4B0013);
+         begins[29] = 'X';
+         p.insert(p.begin() + 1, Sealed(begins));
+         return Join(p);
+       }(),
+       OggHazard::kStrayPage},
+      {"mixed-streams.ogg with the other stream's pages its own, without granule positions",
+       [] {
+         std::vector<Bytes> p = Pages(ReadFile(Regression("mixed-streams.ogg")));
+         for (Bytes& page : p) {
+           if (page.size() < 27 || Le32(page.data() + 14) != 0x5A4B0013) continue;
+           Put32(page, 14, Le32(p[0].data() + 14));
+           for (int i = 6; i < 14; ++i) page[i] = 0xFF;
+           Sealed(page);
+         }
+         return Join(p);
+       }(),
        OggHazard::kStrayPage},
       {"a 128-byte tag after the last page (trailing_id3v1.ogg)", ReadFile(Regression("trailing_id3v1.ogg")),
        OggHazard::kNone},
