@@ -49,6 +49,11 @@ struct Page {
 
 enum class Probe { kPage, kSkip, kWait };
 
+// The distance between the starts of two audio pages one after the other
+// (or between the audio's start and its first page) must stay below the
+// 64 KB steps in which the seek reads.
+constexpr size_t kLongestPageStep = 65536;
+
 // What libogg makes of the bytes at `at`: a whole page with a right
 // checksum, bytes to skip, or a page cut short by the end of the file
 // (libogg waits for more bytes there, so nothing after it is found).
@@ -238,11 +243,15 @@ bool ReadHeaders(const PageIndex& index, const Page& first, int* channels, std::
   }
 }
 
-// Whether a page that vorbisfile's seek can stop its search on lies among
-// the audio pages of the link that begins on `first`: each page there must
-// be one of its Vorbis stream's with a granule position. The audio pages
-// run from `audio_from` to the next beginning page of another stream.
-bool StrayPageInLink(const PageIndex& index, const Page& first, size_t audio_from) {
+// What in the audio pages of the link that begins on `first` can make
+// vorbisfile's seek end its page search on a page it found earlier and has
+// since read over, then hand that page's header with the wrong body to
+// libogg: a page the search skips (another stream's, or one of its own
+// without a granule position), or a stretch of the file long enough for a
+// search to find no page in it. The audio pages run from `audio_from` to
+// the next beginning page of another stream; pages are looked for at every
+// offset, as a search can start anywhere.
+OggHazard AudioPagesHazard(const PageIndex& index, const Page& first, size_t audio_from) {
   size_t link_end = SIZE_MAX;
   Page page;
   for (size_t from = audio_from; index.Next(from, &page); from = page.end()) {
@@ -251,12 +260,14 @@ bool StrayPageInLink(const PageIndex& index, const Page& first, size_t audio_fro
       break;
     }
   }
-  // Pages at every offset: a search can start anywhere.
+  size_t last_start = audio_from;
   for (const Page& p : index.pages()) {
     if (p.at < audio_from || p.at >= link_end) continue;
-    if (p.serial() != first.serial() || !p.has_granule()) return true;
+    if (p.serial() != first.serial() || !p.has_granule()) return OggHazard::kStrayPage;
+    if (p.at - last_start >= kLongestPageStep) return OggHazard::kPagelessStretch;
+    last_start = p.at;
   }
-  return false;
+  return OggHazard::kNone;
 }
 
 // ---- The setup header, read as libvorbis reads it ----
@@ -606,7 +617,8 @@ OggHazard FindOggHazard(const uint8_t* data, size_t size) {
     if (!ReadHeaders(index, first, &channels, &setup, &audio_from)) continue;
     const OggHazard setup_hazard = ogg_guard::SetupHazard(setup.data(), setup.size(), channels);
     if (setup_hazard != OggHazard::kNone) return setup_hazard;
-    if (StrayPageInLink(index, first, audio_from)) return OggHazard::kStrayPage;
+    const OggHazard pages_hazard = AudioPagesHazard(index, first, audio_from);
+    if (pages_hazard != OggHazard::kNone) return pages_hazard;
   }
   return OggHazard::kNone;
 }
@@ -624,6 +636,7 @@ const char* OggHazardText(OggHazard hazard) {
   switch (hazard) {
     case OggHazard::kNone: return "no hazard";
     case OggHazard::kStrayPage: return "a page of another stream among its audio pages";
+    case OggHazard::kPagelessStretch: return "a long stretch without pages among its audio pages";
     case OggHazard::kUnbuildableCodebook: return "a damaged codebook";
     case OggHazard::kZeroDimensionCodebook: return "a codebook of no dimension";
   }

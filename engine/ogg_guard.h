@@ -18,6 +18,10 @@ enum class OggHazard {
   // libogg one page's header with another page's body length, which makes
   // libogg move memory with a negative size.
   kStrayPage,
+  // The same end of the seek, reached through a stretch of the link's audio
+  // where a search finds no page start (damaged pages, other bytes): the
+  // seek's steps back from a page then find nothing.
+  kPagelessStretch,
   // A codebook whose code lengths do not make a whole code tree: libvorbis
   // accepts the header but cannot build the book's decoder, and the next
   // decoder set-up after a seek runs on zeroed books, dividing by their
