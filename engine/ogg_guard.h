@@ -18,13 +18,14 @@ enum class OggHazard {
   // libogg one page's header with another page's body length, which makes
   // libogg move memory with a negative size.
   kStrayPage,
-  // The same end of the seek, reached through a stretch of the link's audio
-  // where a search finds no page start (damaged pages, other bytes): the
-  // seek's steps back from a page then find nothing.
+  // The same end of the seek, reached through 64 KB or more of the link's
+  // audio without a page start that libogg accepts (damaged pages, other
+  // bytes): the seek's 64 KB steps back from a page then find nothing.
   kPagelessStretch,
   // A codebook whose code lengths do not make a whole code tree: libvorbis
-  // accepts the header but cannot build the book's decoder, and the next
-  // decoder set-up after a seek runs on zeroed books, dividing by their
+  // accepts the header but cannot build the book's decoder; the failed
+  // set-up keeps the books it did not build, zeroed, and the next set-up
+  // (the next read after a seek) decodes with them, dividing by their
   // dimension of 0 in the residue decoding.
   kUnbuildableCodebook,
   // A codebook of dimension 0 where libvorbis divides or counts by the
