@@ -243,19 +243,32 @@ bool ReadHeaders(const PageIndex& index, const Page& first, int* channels, std::
   }
 }
 
+// Whether vorbisfile can read a link's headers from the group of beginning
+// pages that starts with `page`. A beginning page it cannot is no link's
+// start: vorbisfile then reads it as a page inside the link before it.
+bool StartsLink(const PageIndex& index, Page page) {
+  for (;;) {
+    int channels = 0;
+    std::vector<uint8_t> setup;
+    size_t audio_from = 0;
+    if (ReadHeaders(index, page, &channels, &setup, &audio_from)) return true;
+    if (!index.Next(page.end(), &page) || !page.begins()) return false;
+  }
+}
+
 // What in the audio pages of the link that begins on `first` can make
 // vorbisfile's seek end its page search on a page it found earlier and has
 // since read over, then hand that page's header with the wrong body to
 // libogg: a page the search skips (another stream's, or one of its own
 // without a granule position), or a stretch of the file long enough for a
 // search to find no page in it. The audio pages run from `audio_from` to
-// the next beginning page of another stream; pages are looked for at every
-// offset, as a search can start anywhere.
+// the start of the next link; pages are looked for at every offset, as a
+// search can start anywhere.
 OggHazard AudioPagesHazard(const PageIndex& index, const Page& first, size_t audio_from) {
   size_t link_end = SIZE_MAX;
   Page page;
   for (size_t from = audio_from; index.Next(from, &page); from = page.end()) {
-    if (page.begins() && page.serial() != first.serial()) {
+    if (page.begins() && page.serial() != first.serial() && StartsLink(index, page)) {
       link_end = page.at;
       break;
     }

@@ -414,6 +414,14 @@ std::vector<FileRow> FileRows() {
          p.insert(p.begin() + static_cast<long>(middle), Sealed(stranger));
        }),
        OggHazard::kStrayPage},
+      {"a beginning page of another stream, no link's start, among the audio",
+       with_pages([&](std::vector<Bytes>& p) {
+         Bytes stranger = p[middle];
+         Put32(stranger, 14, 0x0BADCAFE);
+         stranger[5] |= 2;
+         p.insert(p.begin() + static_cast<long>(middle), Sealed(stranger));
+       }),
+       OggHazard::kStrayPage},
       {"an audio page without a granule position",
        with_pages([&](std::vector<Bytes>& p) {
          for (int i = 6; i < 14; ++i) p[middle][i] = 0xFF;
