@@ -157,9 +157,18 @@ void CXa2::SetBgmVolume(const int32_t* volume) {
   plat::SetVoiceVolume(MusicVoice, Gain(*volume));
 }
 
-void CXa2::Shutdown() {
-  if (sys_) sys_->StreamStopFlag.store(1, std::memory_order_release);
+void CXa2::StopMusicThread() {
+  if (sys_) {
+    // Set under the lock: the thread either sees the flag before it waits or is woken.
+    std::lock_guard<std::mutex> lock(stop_mutex_);
+    sys_->StreamStopFlag.store(1, std::memory_order_release);
+  }
+  stop_wake_.notify_all();
   if (MusicThread.joinable()) MusicThread.join();
+}
+
+void CXa2::Shutdown() {
+  StopMusicThread();
   for (int32_t n = kEffectCount - 1; n >= 0; --n) ReleaseEffect(n);
   if (MusicVoice != plat::kNoVoice) plat::DestroyVoice(MusicVoice);
   MusicVoice = plat::kNoVoice;
@@ -175,12 +184,15 @@ void CXa2::StreamThreadLoop() {
     const uint32_t pass_start = plat::Milliseconds();
     StreamThreadPass();
     // Sleep out the rest of the pass. The clock is compared by differences,
-    // so its wrap cannot stall the thread; the stop flag ends the wait even
-    // when the clock stands still.
-    for (;;) {
-      const uint32_t elapsed = plat::Milliseconds() - pass_start;
-      if (elapsed >= kStreamPassMs || stopping()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(kStreamPassMs - elapsed));
+    // so its wrap cannot stall the thread; the stop ends the wait at once,
+    // even when the clock stands still.
+    {
+      std::unique_lock<std::mutex> lock(stop_mutex_);
+      for (;;) {
+        const uint32_t elapsed = plat::Milliseconds() - pass_start;
+        if (elapsed >= stream_pass_ms_ || stopping()) break;
+        stop_wake_.wait_for(lock, std::chrono::milliseconds(stream_pass_ms_ - elapsed));
+      }
     }
     plat::YieldThread();
     if (stopping()) return;

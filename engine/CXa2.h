@@ -13,8 +13,10 @@
 //   StartMusicTrack(0, false).
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -70,9 +72,14 @@ class CXa2 {
 
   // The audio shutdown: stops and joins the music thread, frees voices and buffers, closes the output.
   void Shutdown();
+  // Sets StreamStopFlag, wakes the music thread from its wait and joins it.
+  void StopMusicThread();
 
-  // The music thread's body: one pass every 100 ms until StreamStopFlag is set.
+  // The music thread's body: one pass every 100 ms until StreamStopFlag is
+  // set; StopMusicThread ends its wait at once.
   void StreamThreadLoop();
+  // Tests: the length of the music thread's pass.
+  void SetStreamPassForTest(uint32_t ms) { stream_pass_ms_ = ms; }
   // The work of one pass: keeps two buffers of the current track queued.
   // Only the music thread runs it, or a caller while no music thread exists.
   void StreamThreadPass();
@@ -93,6 +100,10 @@ class CXa2 {
   plat::VoiceId MusicVoice = plat::kNoVoice;
 
   std::thread MusicThread;
+  uint32_t stream_pass_ms_ = kStreamPassMs;
+  // The music thread waits on this between passes; the stop wakes it.
+  std::mutex stop_mutex_;
+  std::condition_variable stop_wake_;
   uint32_t StreamBufferSize = kStreamBufferBytes;
 
   std::unique_ptr<uint8_t[]> SeBuffer[kEffectCount];

@@ -31,6 +31,9 @@ constexpr char16_t kFontFile[] = u"VLGothic\\VL-Gothic-Regular.ttf";
 
 bool g_failed_load = false;
 
+// How long before a frame's end wait mode 0 stops sleeping and yields instead.
+constexpr uint32_t kYieldMs = 2;
+
 void Box(const char16_t* text, const char16_t* caption = u"Message") {
   plat::ShowMessageBox(text, caption);
 }
@@ -76,8 +79,18 @@ void FramePacer::Wait(int32_t wait_mode, bool window_active) const {
   }
   switch (wait_mode) {
     case 0: {
+      // Asleep for most of the frame, so that an idle game leaves the core to
+      // others; the last milliseconds yield, so that a late wake-up cannot
+      // stretch the frame.
       const uint32_t length = FrameLength();
-      while (elapsed() < length) plat::YieldThread();
+      for (uint32_t e = elapsed(); e < length; e = elapsed()) {
+        const uint32_t left = length - e;
+        if (left > kYieldMs) {
+          plat::SleepMs(left - kYieldMs);
+        } else {
+          plat::YieldThread();
+        }
+      }
       break;
     }
     case 1:

@@ -43,6 +43,11 @@ void SleepOneMs() {
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void SleepMs(uint32_t ms) {
+  if (g_source) return g_source->SleepMs(ms);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 uint32_t ProcessId() { return static_cast<uint32_t>(getpid()); }
 
 uint32_t ThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }

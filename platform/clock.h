@@ -11,6 +11,7 @@ uint64_t PerformanceCounter();
 uint64_t PerformanceFrequency();
 void YieldThread();   // give up the rest of the time slice
 void SleepOneMs();    // sleep about one millisecond
+void SleepMs(uint32_t ms);  // sleep at least ms milliseconds (the system may wake the thread later)
 
 uint32_t ProcessId();
 uint32_t ThreadId();  // of the calling thread
@@ -23,6 +24,9 @@ struct ClockSource {
   virtual uint64_t PerformanceFrequency() = 0;
   virtual void YieldThread() = 0;
   virtual void SleepOneMs() = 0;
+  virtual void SleepMs(uint32_t ms) {
+    for (uint32_t i = 0; i < ms; ++i) SleepOneMs();
+  }
 };
 void SetClockSourceForTest(ClockSource* source);
 
