@@ -1,11 +1,15 @@
-// The data: the start-up load of the sample world (sound off, before any
-// texture exists) and one map load, from the build's program folder.
+// The data: the start-up load of the sample world (sound off, and sound on
+// the null output, before any texture exists) and one map load, from the
+// build's program folder.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/CDx_Gr.h"
+#include "engine/COggVStm.h"
 #include "engine/CReSur.h"
+#include "engine/CXa2.h"
 #include "engine/Shell.h"
 #include "engine/System.h"
 #include "platform/window.h"
@@ -36,6 +40,32 @@ void StartupLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(StartupLoad)->Unit(benchmark::kMillisecond);
+
+// With sound: the 32 effects decoded, the 64 tracks opened, the music thread started.
+void StartupLoadWithSound(benchmark::State& state) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Game game;
+    System& s = *game.sys;
+    s.SoundMode = 2;
+    s.DataFolderPath = DataFolder();
+    game.xa2->SetSystem(&s);
+    if (game.xa2->Init() != AudioStart::Ok || s.SoundDisabled) {
+      state.SkipWithError("no sound output");
+      break;
+    }
+    MarkAllOggSlotsClosed();
+    state.ResumeTiming();
+    if (!game.LoadAllData()) state.SkipWithError("the start-up load failed; run from the program folder");
+    state.PauseTiming();
+    game.xa2->Shutdown();
+    CloseAllOggSlots();
+    game.ReleaseAll();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(StartupLoadWithSound)->Unit(benchmark::kMillisecond);
 
 void MapLoad(benchmark::State& state) {
   Game game;

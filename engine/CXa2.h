@@ -37,6 +37,15 @@ struct VoiceBuffer {
 };
 constexpr uint32_t kEndOfStream = 1;
 
+// An effect file decoded, at most its first three seconds. Decoding touches
+// no voice, so several threads may decode at once.
+struct DecodedEffect {
+  std::unique_ptr<uint8_t[]> Pcm;  // kSeBufferBytes, of which Bytes hold sound
+  int32_t Bytes = 0;               // 0: the file cannot be used
+  std::string Report;              // the decode's lines, when they were captured (CaptureSoundReports)
+};
+DecodedEffect DecodeOggSe(const std::u16string& path);
+
 class CXa2 {
  public:
   static constexpr int kEffectCount = 32;
@@ -60,6 +69,9 @@ class CXa2 {
 
   // Decodes an effect file (at most three seconds) onto voice n, not started.
   bool LoadOggSe(const std::u16string& path, int32_t n);
+  // The same with a file decoded beforehand: voice n gets a copy of its
+  // sound; a decode that failed prints its captured lines and fails.
+  bool LoadOggSe(const DecodedEffect& effect, int32_t n);
 
   void PlaySe(int32_t n);   // from the start, cutting off a play still running
   void StopSe(int32_t n);   // pauses
@@ -92,6 +104,8 @@ class CXa2 {
 
   bool SoundOn() const;
   void ReleaseEffect(int32_t n);
+  bool CreateEffectVoice(int32_t n);
+  bool SubmitEffect(int32_t n, int32_t decoded);
 
   System* sys_ = nullptr;
   bool engine_open_ = false;
