@@ -23,9 +23,10 @@
 // - Escape to exit: from the close command to the end of the shell, with
 //   sound and without.
 //
-// Options (before the benchmark library's own): --fresh=N start-ups in fresh
+// Options (beside the benchmark library's own): --fresh=N start-ups in fresh
 // processes (10), --idle=S seconds of each idle figure (5), --quit=N closes
-// (5); 0 leaves a figure out. --whole-only leaves the kinds out.
+// (5); 0 leaves a figure out. --whole-only leaves the kinds out. --tsv=FILE
+// writes every figure to FILE as well (scripts/bench gathers runs with it).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -666,6 +667,10 @@ bool EncounterEpisode(Run& r, Kind*) {
 bool BossEpisode(Run& r, Kind*) {
   if (!r.game().StartOn(kFieldMap, 22, 2)) return false;
   StrongParty(r.w());
+  for (int32_t id = 40; id <= 42; ++id) {
+    r.w().CharacterRecords[id].Defence = 999;  // the party lasts the whole fight
+    r.w().CharacterRecords[id].MagicDefence = 999;
+  }
   if (!BeginBattle(r, 80, 2)) return false;
   road::BattlePlan plan;
   plan.boss = true;
@@ -1053,6 +1058,27 @@ void PrintWholeFigures() {
   }
 }
 
+// Every figure as "name, median, max, goal" lines with tabs, for scripts/bench to gather over runs.
+void WriteTsv(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return;
+  for (const auto& k : Kinds()) {
+    if (k->samples.empty()) continue;
+    char goal[32];
+    std::snprintf(goal, sizeof goal, k->goal_median_ms == k->goal_max_ms ? "< %.0f" : "%.0f / %.1f",
+                  k->goal_median_ms, k->goal_max_ms);
+    std::fprintf(f, "%s\t%.3f\t%.3f\t%s\n", k->name.c_str(), k->Median(), k->Max(), goal);
+  }
+  for (const WholeFigure& w : WholeFigures()) {
+    if (w.values.empty()) continue;
+    char goal[32];
+    std::snprintf(goal, sizeof goal, "< %.0f", w.goal_value);
+    std::fprintf(f, "%s\t%.3f\t%.3f\t%s\n", w.name.c_str(), Median(w.values), Percentile(w.values, 1.0),
+                 w.goal.empty() ? goal : w.goal.c_str());
+  }
+  std::fclose(f);
+}
+
 // Takes "--name=value" out of the arguments; the benchmark library reads the rest.
 bool TakeOption(int& argc, char** argv, const char* name, std::string& value) {
   const size_t n = std::strlen(name);
@@ -1082,6 +1108,8 @@ int main(int argc, char** argv) {
   if (TakeOption(argc, argv, "--idle", value)) idle_seconds = std::atof(value.c_str());
   if (TakeOption(argc, argv, "--quit", value)) quit_runs = std::atoi(value.c_str());
   const bool whole_only = TakeOption(argc, argv, "--whole-only", value);
+  std::string tsv;
+  TakeOption(argc, argv, "--tsv", tsv);
   RegisterAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -1092,5 +1120,6 @@ int main(int argc, char** argv) {
   if (quit_runs > 0) QuitFigures(quit_runs);
   if (!whole_only) PrintTable();
   PrintWholeFigures();
+  if (!tsv.empty()) WriteTsv(tsv);
   return 0;
 }

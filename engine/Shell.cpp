@@ -31,9 +31,6 @@ constexpr char16_t kFontFile[] = u"VLGothic\\VL-Gothic-Regular.ttf";
 
 bool g_failed_load = false;
 
-// How long before a frame's end wait mode 0 stops sleeping and yields instead.
-constexpr uint32_t kYieldMs = 2;
-
 void Box(const char16_t* text, const char16_t* caption = u"Message") {
   plat::ShowMessageBox(text, caption);
 }
@@ -78,21 +75,10 @@ void FramePacer::Wait(int32_t wait_mode, bool window_active) const {
     return;
   }
   switch (wait_mode) {
-    case 0: {
-      // Asleep for most of the frame, so that an idle game leaves the core to
-      // others; the last milliseconds yield, so that a late wake-up cannot
-      // stretch the frame.
-      const uint32_t length = FrameLength();
-      for (uint32_t e = elapsed(); e < length; e = elapsed()) {
-        const uint32_t left = length - e;
-        if (left > kYieldMs) {
-          plat::SleepMs(left - kYieldMs);
-        } else {
-          plat::YieldThread();
-        }
-      }
+    case 0:
+      // To the frame length; the platform gives the core back meanwhile.
+      plat::WaitMilliseconds(FrameStartMs, FrameLength());
       break;
-    }
     case 1:
       plat::YieldThread();
       while (static_cast<uint32_t>(plat::PerformanceCounter()) - FrameStartCounter < TicksPerFrame) {
