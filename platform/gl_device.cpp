@@ -272,7 +272,7 @@ void SpriteDevice::WarmUp() {
   glClear(GL_COLOR_BUFFER_BIT);
   glFinish();
   DeleteTexture(texture);
-  while (glGetError() != GL_NO_ERROR) {
+  for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
   }
 }
 
