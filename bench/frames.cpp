@@ -202,8 +202,10 @@ class Run {
   std::function<Kind*()> classify;
   // While set, a timed frame's figures are kept only when it holds after the frame.
   std::function<bool()> keep;
-  // Every frame waits for the GPU, as a window's swap makes it (for the idle figures).
+  // Every frame waits for the GPU, as a window's swap makes it (for the idle
+  // figures); the wait comes after the frame's own wait, and lasted this long.
   bool wait_each_frame = false;
+  double gpu_wait_ms() const { return gpu_wait_ms_; }
 
   // One frame of `kind`.
   bool Frame(Kind* kind) {
@@ -254,7 +256,11 @@ class Run {
       return;
     }
     if (!timing_) {
-      if (wait_each_frame) gr.Device().WaitIdle();
+      if (wait_each_frame) {
+        const Clock::time_point waiting = Clock::now();
+        gr.Device().WaitIdle();
+        gpu_wait_ms_ = std::chrono::duration<double, std::milli>(Clock::now() - waiting).count();
+      }
       return;
     }
     gr.Device().WaitIdle();
@@ -269,6 +275,7 @@ class Run {
   Kind* given_ = nullptr;
   Kind* timing_ = nullptr;
   double cpu_start_ = 0;
+  double gpu_wait_ms_ = 0;
   Clock::time_point start_;
   scenario::Game game_;
   road::Player player_;
@@ -993,18 +1000,22 @@ void IdleFigures(double seconds) {
     r.game().sys().WaitMode = 0;
     r.wait_each_frame = true;
     if (!r.game().Frames(30)) continue;
-    std::vector<double> starts;
+    // A window's swap would wait for the GPU inside the frame, before its
+    // wait; here the wait for the GPU follows the frame, so its time is not
+    // the game's pacing and is taken out of the interval it lengthened.
+    std::vector<double> intervals;
     const double cpu_main = ProcCpuMs("/proc/thread-self/stat"), cpu_all = ProcCpuMs("/proc/self/stat");
     const double begin = MonotonicMs();
+    double last_start = -1;
     while (MonotonicMs() - begin < seconds * 1000.0) {
-      starts.push_back(MonotonicMs());
+      const double start = MonotonicMs();
+      if (last_start >= 0) intervals.push_back(start - last_start - r.gpu_wait_ms());
+      last_start = start;
       if (!r.game().Frames(1)) break;
     }
     const double wall = MonotonicMs() - begin;
     main_share.values.push_back(100.0 * (ProcCpuMs("/proc/thread-self/stat") - cpu_main) / wall);
     process_share.values.push_back(100.0 * (ProcCpuMs("/proc/self/stat") - cpu_all) / wall);
-    std::vector<double> intervals;
-    for (size_t i = 1; i < starts.size(); ++i) intervals.push_back(starts[i] - starts[i - 1]);
     interval.values.push_back(Median(intervals));
     interval_p99.values.push_back(Percentile(intervals, 0.99));
     interval_max.values.push_back(Percentile(intervals, 1.0));
