@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -30,6 +32,71 @@ void RunInParallel(int count, const std::function<void(int)>& work) {
     }
   }
   drain();
+  for (std::thread& h : helpers) h.join();
+}
+
+void RunInOrder(int count, int window, const std::function<void(int)>& make, const std::function<bool(int)>& use) {
+  if (count <= 0) return;
+  window = std::max(window, 1);
+  std::mutex mutex;
+  std::condition_variable changed;
+  int next = 0;  // the next item to be made
+  int used = 0;  // the items used so far
+  bool stop = false;
+  std::vector<char> made(static_cast<size_t>(count), 0);
+  // The next item to make, or -1 when there is none for now.
+  auto take = [&] { return !stop && next < count && next < used + window ? next++ : -1; };
+  auto make_one = [&](std::unique_lock<std::mutex>& lock, int i) {
+    lock.unlock();
+    make(i);
+    lock.lock();
+    made[static_cast<size_t>(i)] = 1;
+    changed.notify_all();
+  };
+  auto help = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return stop || next >= count || next < used + window; });
+      const int i = take();
+      if (i < 0) return;
+      make_one(lock, i);
+    }
+  };
+  std::vector<std::thread> helpers;
+  const int threads = std::min(count, ParallelThreads());
+  helpers.reserve(static_cast<size_t>(threads - 1));
+  for (int t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(help);
+    } catch (const std::system_error&) {
+      break;  // no more threads: the ones there are do the rest
+    }
+  }
+  {
+    // This thread uses the items as they are made, and makes one itself
+    // whenever the next to use is not ready yet.
+    std::unique_lock<std::mutex> lock(mutex);
+    while (used < count && !stop) {
+      if (made[static_cast<size_t>(used)]) {
+        const int i = used;
+        lock.unlock();
+        const bool ok = use(i);
+        lock.lock();
+        ++used;
+        if (!ok) stop = true;
+        changed.notify_all();
+        continue;
+      }
+      const int i = take();
+      if (i >= 0) {
+        make_one(lock, i);
+      } else {
+        changed.wait(lock);
+      }
+    }
+    stop = true;
+    changed.notify_all();
+  }
   for (std::thread& h : helpers) h.join();
 }
 
