@@ -1,8 +1,13 @@
 // The data: the start-up load of the sample world (sound off, before any
-// texture exists) and one map load, from the build's program folder.
+// texture exists), one map load, and a reload of every common picture, from
+// the build's program folder.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/CDx_Gr.h"
 #include "engine/CReSur.h"
@@ -86,5 +91,71 @@ void MapChangeWithTextures(benchmark::State& state) {
   plat::QuitVideo();
 }
 BENCHMARK(MapChangeWithTextures)->Unit(benchmark::kMillisecond);
+
+// The process's peak resident memory in MB since the last reset (which
+// starts it at the memory resident then), or -1.
+double PeakMegabytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return -1;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The largest reload a map change can ask for: all 240 common pictures
+// changed at once (the sample world's pictures in turn), decoded and
+// uploaded. growth_mb is how far the resident memory rose above where it
+// stood before the reload, at the reload's peak (the median of all runs).
+void CommonPicturesReload(benchmark::State& state) {
+  if (!plat::InitVideo()) return state.SkipWithError("no video");
+  plat::Window window;
+  if (!window.Create("Zelkarine", 1280, 720)) return state.SkipWithError("no window");
+  MainWindow = &window;
+  {
+    Game game;
+    GameInstance = &game;
+    game.sys->SoundMode = 0;
+    game.sys->DataFolderPath = DataFolder();
+    game.gr->SetPointers(game.sys, game.world);
+    if (game.gr->Init() < 0) state.SkipWithError("no device; run from the program folder");
+    if (!game.LoadAllData() || !RunFullTextureLoad(game)) state.SkipWithError("the load failed");
+    MapSceneEntity& w = *game.world;
+    std::vector<std::u16string> pictures;
+    for (int32_t slot = 0; slot < 424; ++slot) {
+      const std::u16string name = w.TextureNameTable[slot];
+      if (!name.empty() && name != u"null0000.png") pictures.push_back(name);
+    }
+    if (pictures.empty()) state.SkipWithError("the lists name no picture");
+    std::vector<double> growth;
+    for (auto _ : state) {
+      state.PauseTiming();
+      for (int32_t slot = 184; slot < 424 && !pictures.empty(); ++slot) {
+        const std::u16string& name = pictures[static_cast<size_t>(slot) % pictures.size()];
+        std::fill(std::begin(w.TextureNameTable[slot]), std::end(w.TextureNameTable[slot]), u'\0');
+        std::copy(name.begin(), name.end(), w.TextureNameTable[slot]);
+        w.LoadedTextureNames[slot][0] = u'\0';
+      }
+      ResetPeak();
+      const double before = PeakMegabytes();
+      state.ResumeTiming();
+      if (!CReSur(&game).LoadTextures(3)) state.SkipWithError("the reload failed");
+      state.PauseTiming();
+      growth.push_back(PeakMegabytes() - before);
+      state.ResumeTiming();
+    }
+    if (!growth.empty()) {
+      std::nth_element(growth.begin(), growth.begin() + growth.size() / 2, growth.end());
+      state.counters["growth_mb"] = growth[growth.size() / 2];
+    }
+    game.gr->Release();
+    GameInstance = nullptr;
+    game.ReleaseAll();
+  }
+  MainWindow = nullptr;
+  window.Destroy();
+  plat::QuitVideo();
+}
+BENCHMARK(CommonPicturesReload)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -121,7 +121,7 @@ bool CReSur::LoadSlots(const std::vector<int32_t>& slots, bool allow_empty, int3
     plat::YieldThread();
     return placed;
   };
-  // As many pictures ahead as there are threads to decode them, and the one being placed.
+  // As many pictures ahead as there are threads decoding them, and the one being placed.
   plat::RunInOrder(bands + static_cast<int>(jobs.size()), plat::ParallelThreads() + 1, make, use);
   if (!placed) return false;
   if (bands > 0) {

@@ -44,9 +44,9 @@ void RunInOrder(int count, int window, const std::function<void(int)>& make, con
   int used = 0;  // the items used so far
   bool stop = false;
   std::vector<char> made(static_cast<size_t>(count), 0);
-  // The next item to make, or -1 when there is none for now.
-  auto take = [&] { return !stop && next < count && next < used + window ? next++ : -1; };
-  auto make_one = [&](std::unique_lock<std::mutex>& lock, int i) {
+  auto can_take = [&] { return !stop && next < count && next < used + window; };
+  auto make_next = [&](std::unique_lock<std::mutex>& lock) {
+    const int i = next++;
     lock.unlock();
     make(i);
     lock.lock();
@@ -56,16 +56,17 @@ void RunInOrder(int count, int window, const std::function<void(int)>& make, con
   auto help = [&] {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] { return stop || next >= count || next < used + window; });
-      const int i = take();
-      if (i < 0) return;
-      make_one(lock, i);
+      changed.wait(lock, [&] { return stop || next >= count || can_take(); });
+      if (!can_take()) return;
+      make_next(lock);
     }
   };
+  // The helpers make the items; this thread uses them as they come, so that
+  // no item waits to be used while this thread is busy making another.
   std::vector<std::thread> helpers;
   const int threads = std::min(count, ParallelThreads());
-  helpers.reserve(static_cast<size_t>(threads - 1));
-  for (int t = 1; t < threads; ++t) {
+  helpers.reserve(static_cast<size_t>(threads));
+  for (int t = 0; t < threads; ++t) {
     try {
       helpers.emplace_back(help);
     } catch (const std::system_error&) {
@@ -73,8 +74,6 @@ void RunInOrder(int count, int window, const std::function<void(int)>& make, con
     }
   }
   {
-    // This thread uses the items as they are made, and makes one itself
-    // whenever the next to use is not ready yet.
     std::unique_lock<std::mutex> lock(mutex);
     while (used < count && !stop) {
       if (made[static_cast<size_t>(used)]) {
@@ -85,11 +84,8 @@ void RunInOrder(int count, int window, const std::function<void(int)>& make, con
         ++used;
         if (!ok) stop = true;
         changed.notify_all();
-        continue;
-      }
-      const int i = take();
-      if (i >= 0) {
-        make_one(lock, i);
+      } else if (helpers.empty() && can_take()) {
+        make_next(lock);  // no helper could be started
       } else {
         changed.wait(lock);
       }

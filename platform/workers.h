@@ -13,8 +13,8 @@ int ParallelThreads();
 // threads; work must be safe to run at the same time for different items.
 void RunInParallel(int count, const std::function<void(int)>& work);
 
-// Makes items 0 .. count - 1 on up to ParallelThreads() threads and uses them
-// on the calling thread in order: use(i) runs once make(i) has ended and
+// Makes items 0 .. count - 1 on up to ParallelThreads() helper threads and
+// uses them on the calling thread in order: use(i) runs once make(i) has ended and
 // use(i - 1) has returned. An item is made only while it lies fewer than
 // `window` items past the next one to be used, so at most `window` items are
 // made or being made and not yet used at once, the one in use included.
