@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,9 @@ void MapLoad(benchmark::State& state) {
 }
 BENCHMARK(MapLoad)->Unit(benchmark::kMillisecond);
 
-// A map change as the player sees it: the device runs, every texture of the
-// progressive load exists, and the new map's pictures replace the old ones.
-void MapChangeWithTextures(benchmark::State& state) {
+// Runs the benchmark's body as the player's field has it: the device runs on
+// a window and every texture of the progressive load exists.
+void WithTexturesLoaded(benchmark::State& state, const std::function<void(Game&)>& body) {
   if (!plat::InitVideo()) return state.SkipWithError("no video");
   plat::Window window;
   if (!window.Create("Zelkarine", 1280, 720)) return state.SkipWithError("no window");
@@ -75,13 +76,7 @@ void MapChangeWithTextures(benchmark::State& state) {
     game.gr->SetPointers(game.sys, game.world);
     if (game.gr->Init() < 0) state.SkipWithError("no device; run from the program folder");
     if (!game.LoadAllData() || !RunFullTextureLoad(game)) state.SkipWithError("the load failed");
-    const int32_t maps[] = {901, 913};
-    int i = 0;
-    for (auto _ : state) {
-      CLoadFile(&game).FreeMapCells();
-      if (!LoadScenario(maps[i++ & 1])) state.SkipWithError("the map load failed");
-    }
-    CLoadFile(&game).FreeMapCells();
+    body(game);
     game.gr->Release();
     GameInstance = nullptr;
     game.ReleaseAll();
@@ -89,6 +84,19 @@ void MapChangeWithTextures(benchmark::State& state) {
   MainWindow = nullptr;
   window.Destroy();
   plat::QuitVideo();
+}
+
+// A map change as the player sees it: the new map's pictures replace the old ones.
+void MapChangeWithTextures(benchmark::State& state) {
+  WithTexturesLoaded(state, [&](Game& game) {
+    const int32_t maps[] = {901, 913};
+    int i = 0;
+    for (auto _ : state) {
+      CLoadFile(&game).FreeMapCells();
+      if (!LoadScenario(maps[i++ & 1])) state.SkipWithError("the map load failed");
+    }
+    CLoadFile(&game).FreeMapCells();
+  });
 }
 BENCHMARK(MapChangeWithTextures)->Unit(benchmark::kMillisecond);
 
@@ -108,29 +116,18 @@ void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // uploaded. growth_mb is how far the resident memory rose above where it
 // stood before the reload, at the reload's peak (the median of all runs).
 void CommonPicturesReload(benchmark::State& state) {
-  if (!plat::InitVideo()) return state.SkipWithError("no video");
-  plat::Window window;
-  if (!window.Create("Zelkarine", 1280, 720)) return state.SkipWithError("no window");
-  MainWindow = &window;
-  {
-    Game game;
-    GameInstance = &game;
-    game.sys->SoundMode = 0;
-    game.sys->DataFolderPath = DataFolder();
-    game.gr->SetPointers(game.sys, game.world);
-    if (game.gr->Init() < 0) state.SkipWithError("no device; run from the program folder");
-    if (!game.LoadAllData() || !RunFullTextureLoad(game)) state.SkipWithError("the load failed");
+  WithTexturesLoaded(state, [&](Game& game) {
     MapSceneEntity& w = *game.world;
     std::vector<std::u16string> pictures;
     for (int32_t slot = 0; slot < 424; ++slot) {
       const std::u16string name = w.TextureNameTable[slot];
       if (!name.empty() && name != u"null0000.png") pictures.push_back(name);
     }
-    if (pictures.empty()) state.SkipWithError("the lists name no picture");
+    if (pictures.empty()) return state.SkipWithError("the lists name no picture");
     std::vector<double> growth;
     for (auto _ : state) {
       state.PauseTiming();
-      for (int32_t slot = 184; slot < 424 && !pictures.empty(); ++slot) {
+      for (int32_t slot = 184; slot < 424; ++slot) {
         const std::u16string& name = pictures[static_cast<size_t>(slot) % pictures.size()];
         std::fill(std::begin(w.TextureNameTable[slot]), std::end(w.TextureNameTable[slot]), u'\0');
         std::copy(name.begin(), name.end(), w.TextureNameTable[slot]);
@@ -148,13 +145,7 @@ void CommonPicturesReload(benchmark::State& state) {
       std::nth_element(growth.begin(), growth.begin() + growth.size() / 2, growth.end());
       state.counters["growth_mb"] = growth[growth.size() / 2];
     }
-    game.gr->Release();
-    GameInstance = nullptr;
-    game.ReleaseAll();
-  }
-  MainWindow = nullptr;
-  window.Destroy();
-  plat::QuitVideo();
+  });
 }
 BENCHMARK(CommonPicturesReload)->Unit(benchmark::kMillisecond);
 

@@ -99,18 +99,17 @@ bool CReSur::LoadSlots(const std::vector<int32_t>& slots, bool allow_empty, int3
   TextDib page;
   const int32_t bands = glyph_page_slot >= 0 ? CFontDX::GlyphPageBands() : 0;
   if (bands > 0) CFontDX::StartGlyphPage(page);
-  auto make = [&](int i) {
-    if (i < bands) {
-      font.DrawGlyphPageBand(kGlyphPageHeight, kGlyphPageWidth, glyph_page_slot, i, page);
-      return;
-    }
-    Job& job = jobs[static_cast<size_t>(i - bands)];
+  bool placed = true;
+  plat::OrderedWork work;
+  work.count = static_cast<int>(jobs.size());
+  // As many pictures ahead as there are threads decoding them, and the one being placed.
+  work.window = plat::ParallelThreads() + 1;
+  work.make = [&](int i) {
+    Job& job = jobs[static_cast<size_t>(i)];
     if (!job.empty) DecodePictureTexels(job.path, job.picture);
   };
-  bool placed = true;
-  auto use = [&](int i) {
-    if (i < bands) return true;
-    Job& job = jobs[static_cast<size_t>(i - bands)];
+  work.use = [&](int i) {
+    Job& job = jobs[static_cast<size_t>(i)];
     if (job.empty) {
       gr_->ReleaseTexture(job.slot);
       CopyName(gworld::LoadedTextureName(*world_, job.slot), gworld::TextureName(*world_, job.slot));
@@ -121,8 +120,9 @@ bool CReSur::LoadSlots(const std::vector<int32_t>& slots, bool allow_empty, int3
     plat::YieldThread();
     return placed;
   };
-  // As many pictures ahead as there are threads decoding them, and the one being placed.
-  plat::RunInOrder(bands + static_cast<int>(jobs.size()), plat::ParallelThreads() + 1, make, use);
+  work.side_count = bands;
+  work.side = [&](int band) { font.DrawGlyphPageBand(kGlyphPageHeight, kGlyphPageWidth, glyph_page_slot, band, page); };
+  plat::RunInOrder(work);
   if (!placed) return false;
   if (bands > 0) {
     // The first step makes both ASCII sheets before its glyph page.

@@ -35,36 +35,51 @@ void RunInParallel(int count, const std::function<void(int)>& work) {
   for (std::thread& h : helpers) h.join();
 }
 
-void RunInOrder(int count, int window, const std::function<void(int)>& make, const std::function<bool(int)>& use) {
-  if (count <= 0) return;
-  window = std::max(window, 1);
+void RunInOrder(const OrderedWork& work) {
+  const int count = std::max(work.count, 0), sides = std::max(work.side_count, 0);
+  if (count == 0 && sides == 0) return;
+  const int window = std::max(work.window, 1);
   std::mutex mutex;
-  std::condition_variable changed;
-  int next = 0;  // the next item to be made
-  int used = 0;  // the items used so far
+  // The calling thread waits for the next item to use (or the last side
+  // task); the helpers wait for room in the window. Each is woken only when
+  // that changes, so no thread wakes for nothing.
+  std::condition_variable head_made, room;
+  int next = 0, used = 0, next_side = 0, sides_done = 0;
   bool stop = false;
   std::vector<char> made(static_cast<size_t>(count), 0);
-  auto can_take = [&] { return !stop && next < count && next < used + window; };
-  auto make_next = [&](std::unique_lock<std::mutex>& lock) {
+  // A side task, if one is left.
+  auto side_step = [&](std::unique_lock<std::mutex>& lock) {
+    if (stop || next_side >= sides) return false;
+    const int k = next_side++;
+    lock.unlock();
+    work.side(k);
+    lock.lock();
+    if (++sides_done == sides) head_made.notify_one();
+    return true;
+  };
+  // The next item within the window, if there is one.
+  auto item_step = [&](std::unique_lock<std::mutex>& lock) {
+    if (stop || next >= count || next >= used + window) return false;
     const int i = next++;
     lock.unlock();
-    make(i);
+    work.make(i);
     lock.lock();
     made[static_cast<size_t>(i)] = 1;
-    changed.notify_all();
+    if (i == used) head_made.notify_one();
+    return true;
   };
+  // A helper's next step: a side task first, else an item.
+  auto step = [&](std::unique_lock<std::mutex>& lock) { return side_step(lock) || item_step(lock); };
   auto help = [&] {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] { return stop || next >= count || can_take(); });
-      if (!can_take()) return;
-      make_next(lock);
+      if (step(lock)) continue;
+      if (stop || (next >= count && next_side >= sides)) return;
+      room.wait(lock);
     }
   };
-  // The helpers make the items; this thread uses them as they come, so that
-  // no item waits to be used while this thread is busy making another.
   std::vector<std::thread> helpers;
-  const int threads = std::min(count, ParallelThreads());
+  const int threads = std::min(count + sides, ParallelThreads());
   helpers.reserve(static_cast<size_t>(threads));
   for (int t = 0; t < threads; ++t) {
     try {
@@ -74,24 +89,26 @@ void RunInOrder(int count, int window, const std::function<void(int)>& make, con
     }
   }
   {
+    // This thread uses the items as they come. While the next one is not
+    // made, it makes that one itself if no helper has taken it yet, or runs
+    // a side task; it never starts a later item, which could keep the next
+    // one waiting to be used.
     std::unique_lock<std::mutex> lock(mutex);
-    while (used < count && !stop) {
-      if (made[static_cast<size_t>(used)]) {
+    while (!stop && (used < count || sides_done < sides)) {
+      if (used < count && made[static_cast<size_t>(used)]) {
         const int i = used;
         lock.unlock();
-        const bool ok = use(i);
+        const bool ok = work.use(i);
         lock.lock();
         ++used;
         if (!ok) stop = true;
-        changed.notify_all();
-      } else if (helpers.empty() && can_take()) {
-        make_next(lock);  // no helper could be started
-      } else {
-        changed.wait(lock);
+        room.notify_one();
+      } else if (!(next == used && item_step(lock)) && !side_step(lock)) {
+        head_made.wait(lock);
       }
     }
     stop = true;
-    changed.notify_all();
+    room.notify_all();
   }
   for (std::thread& h : helpers) h.join();
 }
