@@ -43,12 +43,15 @@ void StartupLoad(benchmark::State& state) {
 }
 BENCHMARK(StartupLoad)->Unit(benchmark::kMillisecond);
 
-void MapLoad(benchmark::State& state) {
-  Game game;
+// The game on the sample world, sound off.
+void UseSampleWorld(Game& game) {
   GameInstance = &game;
   game.sys->SoundMode = 0;
   game.sys->DataFolderPath = DataFolder();
-  if (!game.LoadAllData()) state.SkipWithError("the start-up load failed; run from the program folder");
+}
+
+// One map load a run, two maps in turn.
+void LoadMapsInTurn(benchmark::State& state, Game& game) {
   const int32_t maps[] = {901, 913};
   int i = 0;
   for (auto _ : state) {
@@ -56,6 +59,13 @@ void MapLoad(benchmark::State& state) {
     if (!LoadScenario(maps[i++ & 1])) state.SkipWithError("the map load failed");
   }
   CLoadFile(&game).FreeMapCells();
+}
+
+void MapLoad(benchmark::State& state) {
+  Game game;
+  UseSampleWorld(game);
+  if (!game.LoadAllData()) state.SkipWithError("the start-up load failed; run from the program folder");
+  LoadMapsInTurn(state, game);
   GameInstance = nullptr;
   game.ReleaseAll();
 }
@@ -70,9 +80,7 @@ void WithTexturesLoaded(benchmark::State& state, const std::function<void(Game&)
   MainWindow = &window;
   {
     Game game;
-    GameInstance = &game;
-    game.sys->SoundMode = 0;
-    game.sys->DataFolderPath = DataFolder();
+    UseSampleWorld(game);
     game.gr->SetPointers(game.sys, game.world);
     if (game.gr->Init() < 0) state.SkipWithError("no device; run from the program folder");
     if (!game.LoadAllData() || !RunFullTextureLoad(game)) state.SkipWithError("the load failed");
@@ -88,15 +96,7 @@ void WithTexturesLoaded(benchmark::State& state, const std::function<void(Game&)
 
 // A map change as the player sees it: the new map's pictures replace the old ones.
 void MapChangeWithTextures(benchmark::State& state) {
-  WithTexturesLoaded(state, [&](Game& game) {
-    const int32_t maps[] = {901, 913};
-    int i = 0;
-    for (auto _ : state) {
-      CLoadFile(&game).FreeMapCells();
-      if (!LoadScenario(maps[i++ & 1])) state.SkipWithError("the map load failed");
-    }
-    CLoadFile(&game).FreeMapCells();
-  });
+  WithTexturesLoaded(state, [&](Game& game) { LoadMapsInTurn(state, game); });
 }
 BENCHMARK(MapChangeWithTextures)->Unit(benchmark::kMillisecond);
 
