@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+#include "platform/x11_window.h"
+
 namespace plat {
 
 namespace {
@@ -347,8 +349,10 @@ bool SpriteDevice::ReadTexture(uint32_t texture, int width, int height, std::vec
 void SpriteDevice::BeginFrame() {
   if (!context_) return;
   draw_calls_ = 0;
+  // The size the window really has, asked anew each frame: a window manager
+  // may keep the window at another size than the one asked for.
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
+  detail::RealDrawableSize(Sdl(window_), w, h);
   // The whole drawable goes black, then the canvas is drawn into its 16:9 part.
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -586,9 +590,7 @@ void SpriteDevice::WaitIdle() {
 }
 
 void SpriteDevice::KeepFrame() {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
-  const ViewportRect v = FitCanvas(w, h);
+  const ViewportRect v = viewport_;  // where this frame's canvas was drawn
   if (v.width <= 0 || v.height <= 0) return;
   if (!kept_framebuffer_) {
     glGenFramebuffers(1, &kept_framebuffer_);
