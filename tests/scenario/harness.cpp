@@ -59,6 +59,11 @@ void ResetProgramStatics() {
 uint32_t g_seed = 0;
 uint32_t FixedSeed() { return g_seed; }
 
+// A frame that is never waited for keeps its drawing queued on llvmpipe, and
+// with it the memory of every texture it read: the harness shows no window
+// whose swap would wait, so it waits for the GPU itself every so many frames.
+constexpr int64_t kFramesPerGpuWait = 64;
+
 }  // namespace
 
 std::vector<uint8_t> DefaultSettings(bool sound) {
@@ -92,6 +97,7 @@ Game::Game(Options options) {
     dir_.Write("Game.ini", DefaultSettings(options.sound));
   }
   if (options.prepare) options.prepare(dir_.path());
+  around_frame_ = std::move(options.around_frame);
   setenv("ALSOFT_DRIVERS", "null", 1);
 
   ResetProgramStatics();
@@ -124,9 +130,17 @@ Game::~Game() {
   fs::current_path(previous_cwd_, ec);
 }
 
+bool Game::Step() {
+  if (around_frame_) around_frame_(false);
+  const bool running = shell_->Frame();
+  if (around_frame_) around_frame_(true);
+  if (running && ++frames_run_ % kFramesPerGpuWait == 0) shell_->game()->gr->Device().WaitIdle();
+  return running;
+}
+
 bool Game::Frames(int n) {
   for (int i = 0; i < n; ++i) {
-    if (!shell_->Frame()) return false;
+    if (!Step()) return false;
   }
   return true;
 }
@@ -146,7 +160,7 @@ bool Game::Tap(int key, int after) {
 bool Game::RunUntil(const std::function<bool()>& condition, int limit) {
   for (int i = 0; i < limit; ++i) {
     if (condition()) return true;
-    if (!shell_->Frame()) return false;
+    if (!Step()) return false;
   }
   return condition();
 }
@@ -187,7 +201,7 @@ bool Game::SaveFrame(const fs::path& path) {
   // it, which costs several times the game's own frame.
   plat::SpriteDevice& device = shell_->game()->gr->Device();
   device.CaptureFrames(true);
-  const bool presented = shell_->Frame();
+  const bool presented = Step();
   device.CaptureFrames(false);
   std::vector<uint8_t> rgb;
   int w = 0, h = 0;
@@ -197,7 +211,7 @@ bool Game::SaveFrame(const fs::path& path) {
 
 int Game::Quit() {
   MainWindow->PostClose();
-  while (shell_->Frame()) {
+  while (Step()) {
   }
   return shell_->exit_code();
 }

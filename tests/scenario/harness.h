@@ -29,6 +29,9 @@ struct Options {
   uint32_t dice_seed = 12345;
   // Changes the copied program folder (damages it, say) just before the start.
   std::function<void(const std::filesystem::path& folder)> prepare;
+  // Called just before (false) and just after (true) every frame the game
+  // runs: benchmarks time frames with it.
+  std::function<void(bool after)> around_frame;
 };
 
 class Game {
@@ -72,8 +75,13 @@ class Game {
   const std::filesystem::path& folder() const { return dir_.path(); }
 
  private:
+  // One frame of the shell, with the hook and the harness's waits for the GPU.
+  bool Step();
+
   testing_support::TempDir dir_;
   testing_support::BoxRecorder boxes_;
+  std::function<void(bool after)> around_frame_;
+  int64_t frames_run_ = 0;
   std::filesystem::path previous_cwd_;
   std::unique_ptr<Shell> shell_;
   bool started_ = false;
