@@ -27,12 +27,26 @@ int32_t ReadOnce(OggVorbis_File* decoder, int* section, uint8_t* destination, in
       ov_read(decoder, reinterpret_cast<char*>(destination), free_bytes, 0, 2, 1, section));
 }
 
+// vorbisfile's stdio access, with seeks kept inside the file: on a link that
+// lasts no samples, or whose granule positions span the 64-bit range, its page
+// seek computes a position far past the end and, where the file system lets
+// it seek there, steps back 64 KB at a time for practically ever.
+size_t ReadFile(void* to, size_t size, size_t count, void* file) {
+  return std::fread(to, size, count, static_cast<std::FILE*>(file));
+}
+int SeekFile(void* file, ogg_int64_t offset, int whence) {
+  return plat::SeekInsideFile(static_cast<std::FILE*>(file), offset, whence);
+}
+int CloseFile(void* file) { return std::fclose(static_cast<std::FILE*>(file)); }
+long TellFile(void* file) { return std::ftell(static_cast<std::FILE*>(file)); }
+constexpr ov_callbacks kFileAccess = {ReadFile, SeekFile, CloseFile, TellFile};
+
 }  // namespace
 
 int OpenOggDecoder(std::FILE* file, OggVorbis_File* decoder) {
   const OggHazard hazard = FindOggHazard(file);
   if (hazard != OggHazard::kNone) return kRefusedOggFile - static_cast<int>(hazard);
-  return ov_open(file, decoder, nullptr, 0);
+  return ov_open_callbacks(file, decoder, nullptr, 0, kFileAccess);
 }
 
 const char* DecoderReason(int result) {

@@ -47,7 +47,7 @@ int32_t DecodePcm(OggVorbis_File* decoder, int* section, uint8_t* destination, i
                   int32_t* last_result);
 
 // ov_open of a file that the sound-file check lets through (see
-// engine/ogg_guard.h); for a file it refuses, without opening,
+// engine/ogg_guard.h), with seeks kept inside the file; for a file it refuses, without opening,
 // kRefusedOggFile minus the hazard found, which DecoderReason names.
 constexpr int kRefusedOggFile = -1000;
 int OpenOggDecoder(std::FILE* file, OggVorbis_File* decoder);

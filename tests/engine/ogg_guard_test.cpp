@@ -4,6 +4,7 @@
 // loaded as an effect.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vorbis/codec.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/ogg_guard.h"
+#include "platform/files.h"
 #include "platform/utf.h"
 #include "tests/support/sound_fixture.h"
 
@@ -489,6 +491,75 @@ TEST_F(OggGuardFiles, EachFileIsRefusedOrPlaysAndLoops) {
     EXPECT_EQ(OggSlots[kTrack].adjustment, int64_t{kLoopStart} * 4);
     stream.CloseTrack(kTrack);
   }
+}
+
+// vorbisfile aims its page seek far past the end on a link that lasts no
+// samples or whose granule positions span the 64-bit range. On a file system
+// that takes any offset (tmpfs) it then steps back 64 KB at a time for
+// practically ever, so the files go there when it is at hand.
+TEST_F(OggGuardFiles, SeeksVorbisfileAimsPastTheEndFailAtOnce) {
+  constexpr int32_t kTrack = 9, kBuffer = 32768;
+  std::vector<Bytes> pages = Pages(ReadFile(SampleSound("bgm_006.ogg")));
+  for (size_t i = 2; i < pages.size(); ++i) {
+    for (int k = 6; k < 14; ++k) pages[i][k] = 0;
+    Sealed(pages[i]);
+  }
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } rows[] = {
+      {"every granule position 0", Join(pages)},
+      {"no-samples-seek.ogg", ReadFile(Regression("no-samples-seek.ogg"))},
+      {"granule-span-seek.ogg", ReadFile(Regression("granule-span-seek.ogg"))},
+  };
+  std::error_code ec;
+  const fs::path folder = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : dir.path();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_GT(r.bytes.size(), 65536u);
+    EXPECT_EQ(FindOggHazard(r.bytes.data(), r.bytes.size()), OggHazard::kNone);
+    const fs::path file = folder / ("zelk-seek-" + std::to_string(getpid()) + ".ogg");
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(r.bytes.data()),
+                                                static_cast<std::streamsize>(r.bytes.size()));
+    COggVStm stream(&sys);
+    sys.LoopStart[kTrack] = 0;
+    sys.LoopLength[kTrack] = 0;
+    ASSERT_TRUE(stream.OpenTrack(plat::ToUtf16(file.string()), kTrack));
+    EXPECT_EQ(ov_pcm_seek(&OggSlots[kTrack].decoder, 0), OV_EREAD);
+    stream.RewindTrack(kTrack);
+    Bytes buffer(kBuffer);
+    for (int k = 0; k < 4; ++k) stream.ReadLooped(kBuffer, kTrack, buffer.data());
+    stream.CloseTrack(kTrack);
+    fs::remove(file, ec);
+  }
+}
+
+TEST(OggFileAccess, SeeksStayInsideTheFile) {
+  testing_support::TempDir dir;
+  dir.Write("f", Bytes(100, 7));
+  plat::FileHandle f = plat::OpenRead(dir.folder() + u"f");
+  ASSERT_TRUE(f);
+  const struct {
+    int64_t offset;
+    int whence;
+    int64_t at;  // -1: refused
+  } rows[] = {
+      {0, SEEK_SET, 0},          {100, SEEK_SET, 100},       {101, SEEK_SET, -1},
+      {-1, SEEK_SET, -1},        {0, SEEK_END, 100},         {1, SEEK_END, -1},
+      {-100, SEEK_END, 0},       {-101, SEEK_END, -1},       {INT64_MAX, SEEK_END, -1},
+      {INT64_MIN, SEEK_END, -1}, {INT64_MAX - 1000, SEEK_SET, -1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.offset << " from " << r.whence);
+    ASSERT_EQ(std::fseek(f.get(), 40, SEEK_SET), 0);
+    EXPECT_EQ(plat::SeekInsideFile(f.get(), r.offset, r.whence), r.at < 0 ? -1 : 0);
+    EXPECT_EQ(std::ftell(f.get()), r.at < 0 ? 40 : r.at);
+  }
+  ASSERT_EQ(std::fseek(f.get(), 40, SEEK_SET), 0);
+  EXPECT_EQ(plat::SeekInsideFile(f.get(), 60, SEEK_CUR), 0);
+  EXPECT_EQ(plat::SeekInsideFile(f.get(), 1, SEEK_CUR), -1);
+  EXPECT_EQ(plat::SeekInsideFile(f.get(), -100, SEEK_CUR), 0);
+  EXPECT_EQ(std::ftell(f.get()), 0);
 }
 
 }  // namespace
