@@ -189,9 +189,13 @@ bool CEvent001::LeaveMap() {
   return true;
 }
 
+// A press starts nothing once a battle has been asked for: the battle goes
+// first, and a talk begun under its fade would be cut off by the hand-over.
 bool CEvent001::Pressed(int32_t object) const {
+  const FieldBattleWords& fb = world_->FieldBattle;
   return (sys_->ButtonBits & kButtonConfirm) && world_->MenuState.TalkWindowState == kWindowIdle &&
-         world_->Map.Scene.PlayerBlocked == 1 && g_ev.EventObject == object;
+         world_->Map.Scene.PlayerBlocked == 1 && g_ev.EventObject == object && fb.EncounterRequest == 0 &&
+         fb.ScriptedBattleRequest == 0;
 }
 
 bool CEvent001::Pressable(int32_t map, int32_t object, int32_t word, int32_t value) const {

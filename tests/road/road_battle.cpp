@@ -307,9 +307,20 @@ bool Player::FightBattle(const BattlePlan& plan) {
     return false;
   }
   record.troop = w.BattleWords.TroopId;
+  auto party_hp = [&](bool most) {
+    int32_t sum = 0;
+    for (const PartyBattler& p : b.PartyBattlers) {
+      if (!p.Absent) sum += std::max(0, most ? p.MaxHp : p.Hp);
+    }
+    return sum;
+  };
+  record.lowest_hp = party_hp(false);
   bool running = false;
   for (int guard = 0; guard < 200000 && Scene() == kBattleScene; ++guard) {
+    record.lowest_hp = std::min(record.lowest_hp, party_hp(false));
     if (b.Control.BattleOverCounter > 0 && record.outcome.empty()) {
+      record.end_hp = party_hp(false);
+      record.max_hp = party_hp(true);
       bool enemies_out = true, party_out = true;
       for (const EnemyBattler& e : b.EnemyBattlers) enemies_out = enemies_out && !Alive(e);
       for (const PartyBattler& p : b.PartyBattlers) party_out = party_out && (p.Down || p.Stone || p.Absent);

@@ -41,6 +41,9 @@ struct BattleRecord {
   int64_t frames = 0;
   int32_t rounds = 0;
   std::string outcome;  // "won", "escaped", "lost"
+  // The party's total HP (members present): its lowest during the battle,
+  // at the battle's end and at most.
+  int32_t lowest_hp = 0, end_hp = 0, max_hp = 0;
 };
 
 // How the party fights: the commands a player chooses, by situation.

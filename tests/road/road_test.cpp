@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/System.h"
 #include "field/event_catalogue.h"
@@ -41,21 +44,54 @@ constexpr size_t kFieldBattles = 3;
 // The level every member has when the party faces the boss.
 constexpr int32_t kBossLevel = 12;
 
-class Road : public ::testing::Test {
+// The dice's start values the road is played with: each gives other
+// encounters, troops, hits and misses. ZELK_ROAD_DICE (start values
+// separated by spaces) plays others instead; scripts/road does that.
+std::vector<uint32_t> DiceStarts() {
+  std::vector<uint32_t> starts;
+  if (const char* list = std::getenv("ZELK_ROAD_DICE")) {
+    std::istringstream in(list);
+    for (uint32_t v; in >> v;) starts.push_back(v);
+  }
+  if (starts.empty()) starts = {1, 12345, 20260101};
+  return starts;
+}
+
+class Road : public ::testing::TestWithParam<uint32_t> {
  protected:
   static scenario::Options FreshFolder() {
     scenario::Options o;
     o.sound = true;  // the sample world's own "Game.ini": the defaults with sound on
+    o.dice_seed = GetParam();
     return o;
   }
 
   void SetUp() override {
     ASSERT_TRUE(game_.started());
     ASSERT_TRUE(game_.boxes().empty());
-    frames_dir_ = ZELK_ROAD_FRAMES_DIR;
+    frames_dir_ = fs::path(ZELK_ROAD_FRAMES_DIR) / ("dice-" + std::to_string(GetParam()));
     fs::remove_all(frames_dir_);
     fs::create_directories(frames_dir_);
     started_ = std::chrono::steady_clock::now();
+  }
+
+  // One line for the whole road with these dice, passed or not (scripts/road
+  // gathers them).
+  void TearDown() override {
+    const road::BattleRecord* boss = nullptr;
+    for (const road::BattleRecord& b : p_.battles()) {
+      if (b.troop == 80) boss = &b;
+    }
+    std::printf("[road] dice %u: %s, %lld frames, %zu battles", GetParam(), HasFailure() ? "FAILED" : "passed",
+                static_cast<long long>(p_.frames()), p_.battles().size());
+    if (boss) {
+      std::printf(", boss %s in %d rounds, party HP lowest %d, at the end %d of %d", boss->outcome.c_str(),
+                  boss->rounds, boss->lowest_hp, boss->end_hp, boss->max_hp);
+    } else {
+      std::printf(", no boss fight");
+    }
+    std::printf("\n");
+    std::fflush(stdout);
   }
 
   std::string FrameFile(const std::string& name) {
@@ -151,7 +187,7 @@ class Road : public ::testing::Test {
   std::chrono::steady_clock::time_point started_;
 };
 
-TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
+TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   // --- the title: a new game --------------------------------------------------
   ASSERT_TRUE(p_.WaitFor([&] { return TitleReady(); }, 400, "the title menu"));
   Stop("title");
@@ -409,5 +445,8 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   EXPECT_GT(used[kCommandGuard], 0);
   EXPECT_GT(used[kCommandItem], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dice, Road, ::testing::ValuesIn(DiceStarts()),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) { return std::to_string(info.param); });
 
 }  // namespace

@@ -56,8 +56,16 @@ void ResetProgramStatics() {
   battle::ResetBattleDisplayStatics();
 }
 
-uint32_t g_seed = 0;
-uint32_t FixedSeed() { return g_seed; }
+// The game seeds its dice with the time in seconds (plus ids fixed for the
+// run); here the start value takes the ids' and the start time's place and
+// the seconds come from the frames run.
+uint32_t g_seed_start = 0;
+const int64_t* g_frames_run = nullptr;
+constexpr int64_t kFramesPerSecond = 60;
+uint32_t SeedOfThisSecond() {
+  const int64_t seconds = g_frames_run ? *g_frames_run / kFramesPerSecond : 0;
+  return g_seed_start + static_cast<uint32_t>(seconds);
+}
 
 }  // namespace
 
@@ -95,8 +103,9 @@ Game::Game(Options options) {
   setenv("ALSOFT_DRIVERS", "null", 1);
 
   ResetProgramStatics();
-  g_seed = options.dice_seed;
-  Dice::SetSeedSourceForTest(&FixedSeed);
+  g_seed_start = options.dice_seed;
+  g_frames_run = &frames_run_;
+  Dice::SetSeedSourceForTest(&SeedOfThisSecond);
   plat::ScriptInputForTest(true);
 
   // The device reads its shader files from the current directory.
@@ -120,13 +129,19 @@ Game::~Game() {
   shell_.reset();
   plat::ScriptInputForTest(false);
   Dice::SetSeedSourceForTest(nullptr);
+  g_frames_run = nullptr;
   std::error_code ec;
   fs::current_path(previous_cwd_, ec);
 }
 
+bool Game::Step() {
+  ++frames_run_;
+  return shell_->Frame();
+}
+
 bool Game::Frames(int n) {
   for (int i = 0; i < n; ++i) {
-    if (!shell_->Frame()) return false;
+    if (!Step()) return false;
   }
   return true;
 }
@@ -146,7 +161,7 @@ bool Game::Tap(int key, int after) {
 bool Game::RunUntil(const std::function<bool()>& condition, int limit) {
   for (int i = 0; i < limit; ++i) {
     if (condition()) return true;
-    if (!shell_->Frame()) return false;
+    if (!Step()) return false;
   }
   return condition();
 }
@@ -187,7 +202,7 @@ bool Game::SaveFrame(const fs::path& path) {
   // it, which costs several times the game's own frame.
   plat::SpriteDevice& device = shell_->game()->gr->Device();
   device.CaptureFrames(true);
-  const bool presented = shell_->Frame();
+  const bool presented = Step();
   device.CaptureFrames(false);
   std::vector<uint8_t> rgb;
   int w = 0, h = 0;
@@ -197,7 +212,7 @@ bool Game::SaveFrame(const fs::path& path) {
 
 int Game::Quit() {
   MainWindow->PostClose();
-  while (shell_->Frame()) {
+  while (Step()) {
   }
   return shell_->exit_code();
 }

@@ -26,6 +26,9 @@ struct Options {
   bool sound = false;            // OpenAL Soft's null back-end when true, sound off otherwise
   bool copy_settings = false;    // keep the program folder's "Game.ini"
   std::vector<uint8_t> settings; // a "Game.ini" to write before the start (else DefaultSettings)
+  // The dice are seeded as the game seeds them, with a value that changes
+  // with every second of play: this start value plus the seconds of the
+  // harness's clock (60 frames a second), so a run is repeatable.
   uint32_t dice_seed = 12345;
   // Changes the copied program folder (damages it, say) just before the start.
   std::function<void(const std::filesystem::path& folder)> prepare;
@@ -59,6 +62,8 @@ class Game {
   bool StartOn(int32_t map, int32_t cell_x, int32_t cell_y);
   // The player has finished its step (a diagonal one to its last pace).
   bool PlayerAtRest();
+  // The frames run since the start: the harness's clock, 60 a second.
+  int64_t frames_run() const { return frames_run_; }
 
   // Runs one more frame and writes it, as presented, as an RGB PNG; false when
   // the program ended or no frame was presented.
@@ -76,8 +81,12 @@ class Game {
   testing_support::BoxRecorder boxes_;
   std::filesystem::path previous_cwd_;
   std::unique_ptr<Shell> shell_;
+  // One frame of the shell, counted on the harness's clock.
+  bool Step();
+
   bool started_ = false;
   double start_ms_ = 0;
+  int64_t frames_run_ = 0;
 };
 
 }  // namespace scenario
