@@ -154,6 +154,20 @@ TEST_F(MapEventsTest, APressWhileABattleIsAskedForStartsNothing) {
   }
 }
 
+// A confirm still held when the field comes back from a battle or the title
+// has done its work there: the chest in front opens on the next press only.
+TEST_F(MapEventsTest, AConfirmHeldFromAnotherSceneWaitsForItsRelease) {
+  Facing(910, 36);
+  HoldPressesUntilConfirmUp();
+  Frame(kDirUp, kButtonConfirm);
+  Frame(kDirUp, kButtonConfirm);
+  EXPECT_EQ(menu().TalkWindowState, 0);
+  Frame(kDirUp);
+  Frame(kDirUp, kButtonConfirm);
+  EXPECT_EQ(menu().TalkWindowState, 1);
+  EXPECT_EQ(msg().TalkEntry, 70);
+}
+
 TEST_F(MapEventsTest, ChestContentsStayWithinTheirBounds) {
   Inventory& inv = world().DataTables.Inventory;
   inv.EntryCount = 1;

@@ -116,6 +116,7 @@ class EncounterStart : public ::testing::Test {
 
   void EveryDelay(const Spot& spot) {
     road::Player p(game_);
+    p.SetBusyHands(false);  // the keys of the encounter's start are this test's own
     for (int delay = 0; delay <= kLastDelay; ++delay) {
       SCOPED_TRACE("confirm " + std::to_string(delay) + " frames after the encounter's request");
       ConfirmAsTheEncounterStarts(p, spot, delay, true);

@@ -16,6 +16,9 @@ namespace {
 
 const char* const kCommandNames[] = {"attack", "magic", "guard", "item", "row", "escape", "none"};
 constexpr int32_t kWholeSideTarget = 9;  // a magic's target kind: every foe
+constexpr int32_t kWeaken = 17;          // halves a foe's attack
+constexpr int32_t kHex = 30;             // halves a foe's magic attack
+constexpr int32_t kBossTroop = 80;
 
 bool Alive(const EnemyBattler& e) { return !e.Down && !e.Stone && !e.Gone && !e.EmptySlot; }
 bool Able(const PartyBattler& p) { return !p.Down && !p.Stone && !p.Escaped && !p.Absent; }
@@ -103,6 +106,7 @@ Player::Choice Player::Decide(int32_t member, const BattlePlan& plan, int32_t ro
   if (round != claims_round_) {
     claims_round_ = round;
     claimed_.clear();
+    debuffs_.clear();
     std::fill(std::begin(aimed_), std::end(aimed_), 0.0);
   }
   auto unclaimed = [&](int32_t slot) { return std::find(claimed_.begin(), claimed_.end(), slot) == claimed_.end(); };
@@ -187,10 +191,25 @@ Player::Choice Player::Decide(int32_t member, const BattlePlan& plan, int32_t ro
   const bool helper = !striker || lowest_share < 0.2;
   const bool weak_blow = aim == nullptr || blow < 0.05 * aim->Hp;
 
+  // In the boss fight a member who can weaken the boss's blows or its magic
+  // does so first (one caster a round for each), while nobody is about to fall.
+  int32_t debuff = 0;
+  if (plan.boss && aim && lowest_share >= 0.3) {
+    for (const auto& [magic_id, already] : {std::pair{kWeaken, aim->PowDwn}, std::pair{kHex, aim->MgcPwDwn}}) {
+      if (!debuff && !already && Knows(member, magic_id) && affordable(magic_id) &&
+          std::find(debuffs_.begin(), debuffs_.end(), magic_id) == debuffs_.end()) {
+        debuff = magic_id;
+      }
+    }
+  }
+
   Choice c;
   c.target = first_enemy;
   if (plan.try_escape && round == 1 && !plan.boss) {
     c.command = kCommandEscape;
+  } else if (debuff) {
+    c = {kCommandMagic, debuff, 0, false, first_enemy};
+    debuffs_.push_back(debuff);
   } else if (fallen >= 0 && unclaimed(fallen) && Quantity(kLifeLeaf) > 0 && enemies > 0 && !striker) {
     c = {kCommandItem, 0, kLifeLeaf, true, fallen};
   } else if (hurt && heal && helper) {
@@ -215,7 +234,7 @@ Player::Choice Player::Decide(int32_t member, const BattlePlan& plan, int32_t ro
   if ((c.command == kCommandMagic || c.command == kCommandItem) && c.own_side) claimed_.push_back(c.target);
   // A blow or a single spell goes to the first foe that what is already
   // aimed this round does not fell; a whole-side spell reaches them all.
-  if ((c.command == kCommandAttack || c.command == kCommandMagic) && !c.own_side && first_enemy >= 0) {
+  if ((c.command == kCommandAttack || c.command == kCommandMagic) && !c.own_side && first_enemy >= 0 && !debuff) {
     const MagicRecord& r = magic[c.command == kCommandMagic ? c.magic : 0];
     auto damage_on = [&](const EnemyBattler& e, int32_t halvings) {
       return c.command == kCommandMagic ? SpellOn(me, r, e, halvings) : BlowOn(me, e);
@@ -326,6 +345,12 @@ bool Player::FightBattle(const BattlePlan& plan) {
       for (const PartyBattler& p : b.PartyBattlers) party_out = party_out && (p.Down || p.Stone || p.Absent);
       record.outcome = enemies_out ? "won" : party_out ? "lost" : "escaped";
     }
+    if (w.MenuState.TargetWindowState == kResultPageLast) {
+      // The press that turned to the last page is held on through the fade.
+      Hold(plat::kKeyZ, true);
+      if (!Frame()) return Fail("the program ended in a battle");
+      continue;
+    }
     if (w.MenuState.TargetWindowState > 0) {
       // The result pages: each press turns one.
       if (!Tap(plat::kKeyZ, 2)) return Fail("the program ended in a battle");
@@ -373,6 +398,16 @@ bool Player::FightBattle(const BattlePlan& plan) {
     if (!Frame()) return Fail("the program ended in a battle");
   }
   if (Scene() == kBattleScene) return Fail("the battle does not end");
+  if (Scene() == kFieldScene) {
+    // Confirm still held while the field fades in: it opens nothing there.
+    if (!WaitFor([&] { return w.Map.ScreenFade.FadeLevel == 0; }, 120, "the field after the battle")) return false;
+    if (!Frames(3)) return Fail("the program ended after a battle");
+    // (The boss's outcome is told without a press.)
+    if (w.MenuState.TalkWindowState != 0 && record.troop != kBossTroop) {
+      return Fail("the confirm held from the battle's last page opened a talk");
+    }
+  }
+  ReleaseAll();
   record.frames = frames_ - start;
   if (record.outcome.empty()) record.outcome = "?";
   plan_.try_escape = false;  // one battle's try

@@ -440,6 +440,15 @@ TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
               "magic %d, guard %d, item %d, escape %d\n",
               static_cast<long long>(p_.frames()), p_.frames() / 3600.0, p_.battles().size(), used[kCommandAttack],
               used[kCommandMagic], used[kCommandGuard], used[kCommandItem], used[kCommandEscape]);
+  const road::Player::AwkwardKeys& awkward = p_.awkward_keys();
+  std::printf("[road] keys pressed at awkward moments: %d encounter starts, %d door fades, %d battle ends, %d windows "
+              "opening or closing; %d field menus opened by them\n",
+              awkward.encounter_starts, awkward.door_fades, awkward.battle_ends, awkward.windows,
+              awkward.menus_opened);
+  EXPECT_GT(awkward.encounter_starts, 0);
+  EXPECT_GT(awkward.door_fades, 0);
+  EXPECT_GT(awkward.battle_ends, 0);
+  EXPECT_GT(awkward.windows, 0);
   EXPECT_GT(used[kCommandAttack], 0);
   EXPECT_GT(used[kCommandMagic], 0);
   EXPECT_GT(used[kCommandGuard], 0);
