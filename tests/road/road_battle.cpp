@@ -19,6 +19,7 @@ constexpr int32_t kWholeSideTarget = 9;  // a magic's target kind: every foe
 constexpr int32_t kWeaken = 17;          // halves a foe's attack
 constexpr int32_t kHex = 30;             // halves a foe's magic attack
 constexpr int32_t kBossTroop = 80;
+constexpr int32_t kReadingFrames = 20;  // a result page is kept once it has shown this long
 
 bool Alive(const EnemyBattler& e) { return !e.Down && !e.Stone && !e.Gone && !e.EmptySlot; }
 bool Able(const PartyBattler& p) { return !p.Down && !p.Stone && !p.Escaped && !p.Absent; }
@@ -335,6 +336,7 @@ bool Player::FightBattle(const BattlePlan& plan) {
   };
   record.lowest_hp = party_hp(false);
   bool running = false;
+  int result_pages_kept = 0;
   for (int guard = 0; guard < 200000 && Scene() == kBattleScene; ++guard) {
     record.lowest_hp = std::min(record.lowest_hp, party_hp(false));
     if (b.Control.BattleOverCounter > 0 && record.outcome.empty()) {
@@ -352,7 +354,18 @@ bool Player::FightBattle(const BattlePlan& plan) {
       continue;
     }
     if (w.MenuState.TargetWindowState > 0) {
-      // The result pages: each press turns one.
+      // The result pages: each press turns one. Asked for, the pages of a
+      // battle won with a level-up are kept, each once it has been read.
+      const int32_t* flags = w.BattleWords.BattleReportFlags;
+      const bool level_up = std::any_of(flags + 1, flags + 6, [](int32_t f) { return f != 0; });
+      if (!sights_[kResultPages].empty() && level_up && record.outcome == "won") {
+        if (b.Control.ResultPageTimer < kReadingFrames) {
+          if (!Frame()) return Fail("the program ended in a battle");
+          continue;
+        }
+        const std::string stem = sights_[kResultPages];
+        if (!KeepFrame(stem + "-" + std::to_string(++result_pages_kept) + ".png")) return false;
+      }
       if (!Tap(plat::kKeyZ, 2)) return Fail("the program ended in a battle");
       continue;
     }
@@ -383,21 +396,18 @@ bool Player::FightBattle(const BattlePlan& plan) {
     }
     const MenuState& m = w.MenuState;
     if (b.Control.BattleOverCounter == 0 && m.MainWindowState == kMenuCommand && m.MainOpenLevel == kOpenLevelFull) {
-      if (!battle_frame_.empty() && w.Map.ScreenFade.FadeLevel != 0) {
+      if (!sights_[kBattleStart].empty() && w.Map.ScreenFade.FadeLevel != 0) {
         if (!Frame()) return Fail("the program ended in a battle");
         continue;  // the battle is still fading in
       }
-      if (!battle_frame_.empty()) {
-        const std::string path = battle_frame_;
-        battle_frame_.clear();
-        if (!KeepFrame(path)) return false;
-      }
+      if (!KeepSight(kBattleStart)) return false;
       if (!ChooseFor(b.Control.CommandMember, plan, record.rounds)) return false;
       continue;
     }
     if (!Frame()) return Fail("the program ended in a battle");
   }
   if (Scene() == kBattleScene) return Fail("the battle does not end");
+  if (result_pages_kept > 0) sights_[kResultPages].clear();
   if (Scene() == kFieldScene) {
     // Confirm still held while the field fades in: it opens nothing there.
     if (!WaitFor([&] { return w.Map.ScreenFade.FadeLevel == 0; }, 120, "the field after the battle")) return false;

@@ -158,6 +158,13 @@ bool Player::KeepFrame(const std::string& path) {
   return true;
 }
 
+bool Player::KeepSight(Sight sight) {
+  if (sights_[sight].empty()) return true;
+  const std::string path = sights_[sight];
+  sights_[sight].clear();
+  return KeepFrame(path);
+}
+
 bool Player::Fail(const std::string& what) {
   ReleaseAll();
   ADD_FAILURE() << what << "\n  where: " << Where();
@@ -476,6 +483,7 @@ bool Player::Buy(int32_t item, int32_t times, bool ten) {
     if (!MoveFieldCursor(m.ListRow, row, plat::kKeyUp, plat::kKeyDown)) return Fail(what);
     const int32_t gold = s.Gold;
     if (!press(plat::kKeyZ) || !wait([&] { return m.ShopConfirmWindowState == kWindowActive; })) return false;
+    if (!KeepSight(kShopConfirm)) return false;
     if (!Tap(plat::kKeyRight, 2)) return false;
     if (m.ColumnCursor != 1) return Fail(what + ": the purchase is refused");
     if (!Tap(plat::kKeyZ)) return false;
@@ -628,6 +636,8 @@ bool Player::EquipBest() {
                  "an equipment page")) {
       return false;
     }
+    const int32_t* worn = Member(slot).Equipment;
+    if (std::find(worn, worn + 5, 0) != worn + 5 && !KeepSight(kEmptySlot)) return false;
     if (!Frame() || !Tap(plat::kKeyX)) return false;
     if (!WaitFor([&] { return m.PageWindowState == 0 && m.PickWindowState == kWindowActive; }, 60,
                  "back to the member pick")) {
@@ -693,8 +703,11 @@ bool Player::UseItemInField(int32_t item, int32_t target, int32_t units) {
     return Fail(what + ": the item cursor");
   }
   if (!Tap(plat::kKeyZ)) return false;
-  if (!WaitFor([&] { return m.ActionWindowState == kWindowActive; }, 60, what + ": the action window")) return false;
-  if (!Tap(plat::kKeyZ)) return false;
+  if (!WaitFor([&] { return m.ActionWindowState == kWindowActive && m.ActionOpenLevel == kOpenLevelFull; }, 60,
+               what + ": the action window")) {
+    return false;
+  }
+  if (!KeepSight(kItemAction) || !Tap(plat::kKeyZ)) return false;
   if (!WaitFor([&] { return m.TargetWindowState == kWindowActive; }, 60, what + ": the target window")) return false;
   if (!MoveFieldCursor(m.ListRow, target, plat::kKeyUp, plat::kKeyDown)) return Fail(what + ": the target");
   // The windows stay open for the next unit.

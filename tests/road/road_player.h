@@ -156,8 +156,16 @@ class Player {
   // --- battles ------------------------------------------------------------
   // Fights the battle that has begun until the field or the title is back.
   bool FightBattle(const BattlePlan& plan);
-  // The next battle keeps its frame at the first command as a PNG.
-  void KeepBattleFrame(const std::string& path) { battle_frame_ = path; }
+  // Sights whose frame the player keeps (as a PNG) the next time it meets them.
+  enum Sight {
+    kBattleStart,   // a battle's first command
+    kResultPages,   // every result page of a battle won with a level-up (the path a stem: "-1.png" ...)
+    kShopConfirm,   // the shop's confirmation of a purchase
+    kItemAction,    // the field menu's item-action window
+    kEmptySlot,     // an equipment page with an empty slot
+    kSightCount
+  };
+  void KeepNext(Sight sight, const std::string& path) { sights_[sight] = path; }
   const std::vector<BattleRecord>& battles() const { return battles_; }
   BattlePlan& plan() { return plan_; }
   // How often each command was registered in battle (attack .. escape).
@@ -216,7 +224,9 @@ class Player {
   std::vector<int32_t> debuffs_;  // the boss's weakening magic cast by a command of this round
   double aimed_[kEnemySlots] = {};  // damage aimed at each foe by the commands of this round
   int32_t claims_round_ = -1;
-  std::string battle_frame_;
+  // Keeps the frame of a sight that was asked for, once.
+  bool KeepSight(Sight sight);
+  std::string sights_[kSightCount];
   AwkwardKeys awkward_;
   bool busy_hands_ = true;
   int32_t moment_ = 0;         // the awkward moment of the last frame (0: none)

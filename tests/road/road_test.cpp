@@ -94,11 +94,14 @@ class Road : public ::testing::TestWithParam<uint32_t> {
     std::fflush(stdout);
   }
 
-  std::string FrameFile(const std::string& name) {
+  // The next frame's file, numbered in the order of the road; a stem takes
+  // its own endings.
+  std::string FrameStem(const std::string& name) {
     char file[96];
-    std::snprintf(file, sizeof file, "%02d-%s.png", ++stop_, name.c_str());
+    std::snprintf(file, sizeof file, "%02d-%s", ++stop_, name.c_str());
     return (frames_dir_ / file).string();
   }
+  std::string FrameFile(const std::string& name) { return FrameStem(name) + ".png"; }
 
   // A stop of the road: its frame is kept and the progress printed.
   void Stop(const std::string& name) {
@@ -116,11 +119,19 @@ class Road : public ::testing::TestWithParam<uint32_t> {
   const MenuState& menu() { return w().MenuState; }
   const MessageState& msg() { return w().DataTables.MessageState; }
 
-  // Talks to a person and pages through to the end.
-  void TalkTo(int32_t object, int32_t message) {
+  // A talk's page has been typed out and waits for confirm.
+  bool TalkPageShown() { return menu().TalkWindowState == kWindowActive && msg().PageFinished == 1; }
+
+  // Talks to a person and pages through to the end; a stop's name keeps the
+  // frame of its first page, typed out.
+  void TalkTo(int32_t object, int32_t message, const std::string& stop = "") {
     ASSERT_TRUE(p_.FaceObject(object));
     ASSERT_TRUE(p_.Tap(plat::kKeyZ));
     EXPECT_EQ(msg().TalkEntry, message) << "object " << object;
+    if (!stop.empty()) {
+      ASSERT_TRUE(p_.WaitFor([&] { return TalkPageShown(); }, 400, "the first page typed"));
+      Stop(stop);
+    }
     ASSERT_TRUE(p_.PlayTalk([&] { return menu().TalkWindowState == 0; }));
   }
 
@@ -190,7 +201,7 @@ class Road : public ::testing::TestWithParam<uint32_t> {
 TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   // --- the title: a new game --------------------------------------------------
   ASSERT_TRUE(p_.WaitFor([&] { return TitleReady(); }, 400, "the title menu"));
-  Stop("title");
+  Stop("title-on-new-game");
   ASSERT_TRUE(p_.Tap(plat::kKeyZ));
   ASSERT_TRUE(p_.WaitFieldReady("the new game"));
   ASSERT_EQ(p_.Map(), 901);
@@ -198,19 +209,24 @@ TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   ASSERT_EQ(scene().Gold, 1000);
   Stop("new-game");
 
-  // --- the town: its people ---------------------------------------------------
+  // --- the town: its people, the last one's talk kept open ---------------------
+  const events::TalkEvent* last = nullptr;
+  for (const events::TalkEvent& t : events::PlainTalks()) {
+    if (t.map == 901 && t.word == events::kAlways) last = &t;
+  }
+  ASSERT_NE(last, nullptr);
   for (const events::TalkEvent& t : events::PlainTalks()) {
     if (t.map != 901 || t.word != events::kAlways) continue;
-    TalkTo(t.object, t.message);
+    TalkTo(t.object, t.message, &t == last ? "town-talk" : "");
     if (HasFatalFailure()) return;
   }
-  Stop("town-talks");
 
   // The item shop: ten potions for the price of nine, and a life leaf.
   ASSERT_TRUE(p_.TakeTownDoor(50, 907));
   EnterShop(32);
   if (HasFatalFailure()) return;
   const int32_t gold = scene().Gold;
+  p_.KeepNext(road::Player::kShopConfirm, FrameFile("shop-confirmation"));
   ASSERT_TRUE(p_.Buy(kPotion, 1, true));
   EXPECT_EQ(scene().Gold, gold - 9 * w().DataTables.ItemRecords[kPotion].Price);
   EXPECT_EQ(p_.Quantity(kPotion), 10);
@@ -254,7 +270,9 @@ TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   // --- the first field, and back to the inn for the night ----------------------
   ASSERT_TRUE(p_.TakeTouchDoor(42, 900));
   p_.plan().try_escape = true;  // a player tries to run from the first fight
-  p_.KeepBattleFrame(FrameFile("first-battle"));
+  p_.KeepNext(road::Player::kBattleStart, FrameFile("first-battle"));
+  p_.KeepNext(road::Player::kResultPages, FrameStem("level-up-page"));
+  p_.KeepNext(road::Player::kItemAction, FrameFile("item-action"));
   ASSERT_TRUE(p_.WalkTo({Cell{40, 3}}, "the first field"));
   ASSERT_TRUE(p_.Roam([&] { return p_.battles().size() >= kFieldBattles; }, "fighting in the first field", 20));
   ASSERT_GE(p_.battles().size(), 1u);
@@ -296,6 +314,7 @@ TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   EXPECT_EQ(scene().Gold, 0);
   ASSERT_TRUE(p_.WaitFor([&] { return TitleReady(); }, 400, "the title menu again"));
   ASSERT_TRUE(p_.Tap(plat::kKeyDown, 2));
+  Stop("title-on-continue");
   ASSERT_TRUE(p_.Tap(plat::kKeyZ));
   ASSERT_TRUE(p_.WaitFor([&] { return menu().PageWindowState == kWindowActive; }, 60, "the save-slot grid"));
   ASSERT_TRUE(p_.Frames(2));  // the grid reads the save files as it draws them
@@ -330,6 +349,7 @@ TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   OpenChest(37);
   if (HasFatalFailure()) return;
   EXPECT_EQ(p_.Quantity(23), 1);
+  p_.KeepNext(road::Player::kEmptySlot, FrameFile("equipment-empty-slot"));
   ASSERT_TRUE(p_.EquipBest());
   EXPECT_EQ(p_.Member(0).Equipment[0], 23);  // the broadsword of the first chest
   Stop("caverns-1");
@@ -337,10 +357,11 @@ TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
 
   // The two who wait on the second floor join.
   ASSERT_TRUE(p_.FaceObject(1));
-  ASSERT_TRUE(p_.Talk([&] { return w().Map.EventWords[events::kStoryWord] == 1 && menu().TalkWindowState == 0; }, 1));
+  ASSERT_TRUE(p_.Talk([&] { return msg().TalkEntry == events::kPartyChoiceAccepted && TalkPageShown(); }, 1));
+  Stop("party-complete");
+  ASSERT_TRUE(p_.PlayTalk([&] { return w().Map.EventWords[events::kStoryWord] == 1 && menu().TalkWindowState == 0; }));
   EXPECT_EQ(scene().PartyList.Absent[43], 0);
   EXPECT_EQ(scene().PartyList.Absent[44], 0);
-  Stop("party-complete");
   OpenChest(34);
   if (HasFatalFailure()) return;
   OpenChest(35);
@@ -409,12 +430,14 @@ TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   EXPECT_EQ(w().BattleWords.TroopId, 80);
   road::BattlePlan boss;
   boss.boss = true;
-  p_.KeepBattleFrame(FrameFile("boss-battle"));
+  p_.KeepNext(road::Player::kBattleStart, FrameFile("boss-battle"));
   ASSERT_TRUE(p_.FightBattle(boss));
   ASSERT_EQ(p_.battles().back().outcome, "won");
+  ASSERT_TRUE(p_.WaitFor([&] { return msg().TalkEntry == events::kBossWon && TalkPageShown(); }, 600,
+                         "the boss's last words"));
+  Stop("boss-won");
   ASSERT_TRUE(p_.PlayTalk([&] { return w().Map.EventWords[events::kBossWord] == 1 && menu().TalkWindowState == 0; }));
   EXPECT_EQ(p_.Quantity(events::kBossReward), 1);
-  Stop("boss-won");
 
   // --- the road home and the ending -----------------------------------------------
   ASSERT_TRUE(p_.TakeTouchDoor(32, 912));
