@@ -277,11 +277,12 @@ void CMenuIcDXBtl::WriteBackListEntry() {
 
 namespace {
 
-// Who is out of the fight, each slot counted once: the party slots against
-// the present members, the enemy slots against those that hold a monster.
+// Who is out of the fight, each slot counted once. The party slots are
+// weighed against the present members; the enemy slots against the troop's
+// slot count, so a troop with empty slots never escapes by its own side.
 struct SideTally {
   int32_t PartyPresent = 0, PartyDown = 0, PartyEscaped = 0;
-  int32_t EnemyPresent = 0, EnemyDown = 0, EnemyGone = 0;
+  int32_t EnemyDown = 0, EnemyGone = 0;
   bool PartyAllDownOrAbsent = true;
   bool EnemiesAllOut = true;
 };
@@ -300,8 +301,6 @@ SideTally Tally(const BattleSceneEntity& battle) {
   }
   for (const EnemyBattler& e : battle.EnemyBattlers) {
     if (!e.Down && !e.Stone && !e.Gone && !e.EmptySlot) t.EnemiesAllOut = false;
-    if (e.EmptySlot) continue;
-    ++t.EnemyPresent;
     if (e.Down || e.Stone) {
       ++t.EnemyDown;
     } else if (e.Gone) {
@@ -333,7 +332,7 @@ void CMenuIcDXBtl::DrawResultPage() {
   } else if (page == 1 && partyStands && t.EnemiesAllOut) {
     DrawVictoryPage();
   } else if ((page == 1 && t.PartyEscaped > 0 && t.PartyEscaped + t.PartyDown == t.PartyPresent) ||
-             (t.EnemyGone > 0 && t.EnemyGone + t.EnemyDown == t.EnemyPresent)) {
+             (t.EnemyGone > 0 && t.EnemyGone + t.EnemyDown == EnemySlotCount(world_))) {
     DrawSystemText(kTextEscape, 466, y);
     DrawPagePrompt();
     world_.BattleWords.BattleReportFlags[0] = 1;

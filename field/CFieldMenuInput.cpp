@@ -331,19 +331,21 @@ void MoveCandidates(Input& in, bool vertical_move, bool horizontal_move) {
   }
 }
 
-// Left and right on an option row change only its value.
+// Left and right on an option row change only its value. The wrapping rows
+// step down with a wrap below 0 to n - 1 and up modulo n, whatever the value:
+// one that a hand-edited settings file put outside the row's range walks
+// back into it (down from 200 gives 199, up gives 201 % 10 = 1).
 void EditOption(Input& in) {
   const int32_t row = in.m.PageRow;
   if (row < 0 || row >= kOptionRows) return;
   int32_t& v = in.sys.OptionValuesPtr[row];
   const int32_t n = kOptionValueCounts[row];
-  const int32_t step = in.left() ? -1 : 1;
   if (row == kVolumeRowMusic || row == kVolumeRowEffects) {
-    v = std::clamp(v + step, 0, n - 1);
-  } else if (v < 0 || v >= n) {
-    v = step < 0 ? n - 1 : 0;  // a value from the settings file outside the row's range
+    v = std::clamp(v + (in.left() ? -1 : 1), 0, n - 1);
+  } else if (in.left()) {
+    v = v <= 0 ? n - 1 : v - 1;
   } else {
-    v = Wrap(v, step, n);
+    v = static_cast<int32_t>((static_cast<int64_t>(v) + 1) % n);  // truncating, as the game's arithmetic
   }
 }
 

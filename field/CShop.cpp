@@ -286,10 +286,12 @@ int32_t CMenuIcDX::UpdateShopInput() {
   Input in{*sys_, w, m, *this, *xa2_, ConfirmHeld(*sys_), CancelHeld(*sys_)};
   MainWindow(in);
   const int32_t s = m.ShopWindowState;
-  if (s != kWindowOpen && s != kWindowActive && s != 5) return 0;
-  RunSubWindow(in, {m.ShopQuantityWindowState, m.PickOpenLevel, kFocusQuantity, kFocusMain}, ResetQuantity);
-  RunSubWindow(in, {m.ShopListWindowState, m.TargetOpenLevel, kFocusList, kFocusQuantity}, ResetList);
-  RunSubWindow(in, {m.ShopConfirmWindowState, m.PageOpenLevel, kFocusConfirm, kFocusList}, ResetConfirmation);
+  if (s == kWindowOpen || s == kWindowActive || s == 5) {
+    RunSubWindow(in, {m.ShopQuantityWindowState, m.PickOpenLevel, kFocusQuantity, kFocusMain}, ResetQuantity);
+    RunSubWindow(in, {m.ShopListWindowState, m.TargetOpenLevel, kFocusList, kFocusQuantity}, ResetList);
+    RunSubWindow(in, {m.ShopConfirmWindowState, m.PageOpenLevel, kFocusConfirm, kFocusList}, ResetConfirmation);
+  }
+  // The cursors move in every state of the main window, opening and closing included.
   Cursors(in);
   return 0;
 }

@@ -83,8 +83,9 @@ constexpr int32_t kPartyChoiceAccepted = 94;
 constexpr int32_t kPartyChoiceDeclined = 95;
 constexpr int32_t kStoryWord = 22;
 
-// The scripted battle of map 913 (event word 19: won).
+// The scripted battle of map 913 against troop 80 (event word 19: won).
 constexpr SpecialObject kBoss = {913, 1, 19, 0};
+constexpr int32_t kBossTroop = 80;
 constexpr int32_t kBossQuestion = 76;  // one page, choice
 constexpr int32_t kBossWon = 77;
 constexpr int32_t kBossLost = 82;

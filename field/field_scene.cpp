@@ -17,6 +17,7 @@
 #include "field/CEvent001.h"
 #include "field/CMenuIcDX.h"
 #include "field/CObjectIcDX.h"
+#include "field/event_catalogue.h"
 #include "field/field_objects.h"
 #include "world/Game.h"
 #include "world/MapSceneEntity.h"
@@ -31,7 +32,6 @@ constexpr int32_t kPlayerBaseSpeed = 3;
 constexpr int32_t kBattleScene = 3;
 constexpr int32_t kBattleTrack = 4;
 constexpr int32_t kBossTrack = 3;
-constexpr int32_t kBossTroop = 80;
 constexpr int32_t kCountdownBase = 40;  // cells walked before an encounter: 40..49
 constexpr int32_t kCountdownSpread = 9;
 constexpr int32_t kDepthGaps[] = {121, 40, 13, 4, 1};
@@ -203,7 +203,7 @@ int32_t Game::FieldSceneFrame() {
       w.ClearMenuState();
       msg.TalkActive = 0;  // no talk outlives the hand-over, so the player can walk after the battle
       scene.RandomEncounterBattle = scripted ? 0 : 1;
-      words.TroopId = scripted ? kBossTroop : 0;
+      words.TroopId = scripted ? events::kBossTroop : 0;
       fb.EncounterRequest = 0;
       fb.ScriptedBattleRequest = 0;
       fade.FadeLevel = kFullBlack;

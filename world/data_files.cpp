@@ -2,13 +2,13 @@
 // item and magic tables.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "engine/System.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "world/CLoadFile.h"
 #include "world/Game.h"
+#include "world/file_fields.h"
 #include "world/MapSceneEntity.h"
 #include "world/text_tables.h"
 
@@ -18,13 +18,8 @@ constexpr size_t kTableFileLimit = 512 * 1024;
 constexpr size_t kTableHeaderBytes = 64;
 constexpr size_t kTableRecordBytes = 256;
 
-int32_t Int32At(const std::vector<uint8_t>& b, size_t offset) {
-  uint32_t v = 0;
-  if (offset + 4 <= b.size()) std::memcpy(&v, b.data() + offset, 4);
-  return static_cast<int32_t>(v);
-}
-
-uint8_t ByteAt(const std::vector<uint8_t>& b, size_t offset) { return offset < b.size() ? b[offset] : 0; }
+using file_fields::ByteAt;
+using file_fields::Int32At;
 
 // Bytes a reader can use at most: the byte-order mark (and filler) and its slots.
 constexpr size_t ListBytes(int32_t lines) { return 2 + static_cast<size_t>(lines) * 36; }

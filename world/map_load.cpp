@@ -2,7 +2,6 @@
 // cells, the map's and the common pictures and the troop formations.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "engine/COggVStm.h"
 #include "engine/CReSur.h"
@@ -12,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "world/CLoadFile.h"
 #include "world/Game.h"
+#include "world/file_fields.h"
 #include "world/MapSceneEntity.h"
 #include "world/map_cells.h"
 
@@ -23,12 +23,8 @@ constexpr size_t kFormationFileLimit = 64 * 1024;
 constexpr size_t kRecordBytes = 256;
 constexpr int32_t kObjectPageFiles = 8;
 
-int16_t Int16At(const std::vector<uint8_t>& b, size_t offset) {
-  if (offset + 2 > b.size()) return 0;
-  return static_cast<int16_t>(b[offset] | (b[offset + 1] << 8));
-}
-
-uint8_t ByteAt(const std::vector<uint8_t>& b, size_t offset) { return offset < b.size() ? b[offset] : 0; }
+using file_fields::ByteAt;
+using file_fields::Int16At;
 
 }  // namespace
 
@@ -45,13 +41,13 @@ bool CLoadFile::ReadMapFile(std::u16string_view full_path) {
     ShowMissingFileBox(full_path);
     return false;
   }
+  // A file cut inside the header gives the bytes it has; its planes are then 0.
   uint8_t header[kMapHeaderBytes] = {};
   const size_t got = std::fread(header, 1, sizeof header, f.get());
-  int32_t width = 0, height = 0;
-  std::memcpy(&width, header + 8, 4);
-  std::memcpy(&height, header + 12, 4);
+  const int32_t width = file_fields::Int32At(header, got, 8);
+  const int32_t height = file_fields::Int32At(header, got, 12);
   // A map must have at least one cell and at most 4096 a side.
-  if (got < 16 || width < 1 || height < 1 || width > kMaxMapSide || height > kMaxMapSide) {
+  if (width < 1 || height < 1 || width > kMaxMapSide || height > kMaxMapSide) {
     plat::ShowMessageBox(std::u16string(full_path) + u" マップの大きさが不正です", u"Message");
     return false;
   }
@@ -62,8 +58,9 @@ bool CLoadFile::ReadMapFile(std::u16string_view full_path) {
     plat::ShowMessageBox(std::u16string(full_path) + u" メモリが足りません", u"Message");
     return false;
   }
-  const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height) * kMapPlaneCount;
-  size_t read = std::fread(grid.Cells, sizeof(uint16_t), cells, f.get());
+  // Read bytes, not cells: a file that ends inside a cell keeps its low byte.
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * kMapPlaneCount * sizeof(uint16_t);
+  size_t read = std::fread(grid.Cells, 1, bytes, f.get());
   (void)read;  // a short file leaves the rest of the planes 0
   return true;
 }

@@ -75,10 +75,11 @@ void LearnMagicPass(MapSceneEntity& w, int32_t c) {
   int32_t i = r.NextLearnEntry;
   const int32_t b = r.LearnedBase;
   int32_t& count = w.DataTables.LearnedCount[c];
-  // The list holds 120 magic: a full list learns nothing more.
-  if (i < 0 || b < 0 || static_cast<int64_t>(i) + b >= kLearnEntries || count >= kLearnEntries) return;
+  if (i < 0 || b < 0 || static_cast<int64_t>(i) + b >= kLearnEntries) return;
   LearnNotices& notice = w.LearnNotices[c];
   notice.NoticeFirstEntry = i;
+  // The list holds 120 magic: a full list learns nothing more, though the
+  // pass still marks where it began.
   int32_t n = 0;
   while (i + b < kLearnEntries && count < kLearnEntries && r.Level >= r.LearnLevel[i] && r.LearnMagic[i] != 0) {
     const int32_t m = r.LearnMagic[i];

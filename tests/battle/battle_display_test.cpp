@@ -352,6 +352,55 @@ TEST_F(ResultPageTest, PagesCountOnlyThePresentMembers) {
   EXPECT_EQ(control().PartyDefeated, 1);
 }
 
+// The enemy side escapes only when every one of the troop's six slots is out
+// and at least one of them fled; empty slots are never out, so a troop of
+// three never escapes by its own side. A slot both down and gone counts once.
+TEST_F(ResultPageTest, TheEnemySideEscapesOnlyWithEverySlotOut) {
+  enum Enemy { kStands, kDown, kGone, kDownAndGone, kEmpty };
+  struct Case {
+    const char* what;
+    Enemy enemies[kEnemySlots];
+    bool partyDown;
+    int32_t page;
+    const char16_t* text;  // at (466, Y)
+    int32_t escapeFlag, defeated;
+  } const cases[] = {
+      {"a victory where one of three fled: no page after it",
+       {kDown, kGone, kDown, kEmpty, kEmpty, kEmpty}, false, 2, u"", 0, 0},
+      {"the party down, one of three fled, the rest down: a defeat",
+       {kDown, kGone, kDown, kEmpty, kEmpty, kEmpty}, true, 1, u"DEF", 0, 1},
+      {"all three fled and the party down: still a defeat",
+       {kGone, kGone, kGone, kEmpty, kEmpty, kEmpty}, true, 1, u"DEF", 0, 1},
+      {"a troop of six, two fled and four down",
+       {kDown, kGone, kDown, kDown, kGone, kDown}, false, 2, u"ESC", 1, 0},
+      {"a troop of six all fled, the party down: the escape comes first",
+       {kGone, kGone, kGone, kGone, kGone, kGone}, true, 1, u"ESC", 1, 0},
+      {"a troop of six all down, none fled",
+       {kDown, kDown, kDown, kDown, kDown, kDown}, false, 2, u"", 0, 0},
+      {"five out, one of them down and gone, one standing",
+       {kDown, kDownAndGone, kDown, kDown, kDown, kStands}, false, 2, u"", 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (int32_t j = 0; j < kEnemySlots; ++j) {
+      EnemyBattler& e = enemy(j);
+      e = EnemyBattler{};
+      e.EmptySlot = k.enemies[j] == kEmpty;
+      e.Hp = e.MaxHp = e.EmptySlot ? 1 : 50;
+      e.Down = k.enemies[j] == kDown || k.enemies[j] == kDownAndGone;
+      e.Gone = k.enemies[j] == kGone || k.enemies[j] == kDownAndGone;
+      world().FormationTable.MonsterKinds[0][j] = e.EmptySlot ? 0 : 1 + j;
+    }
+    for (int32_t i = 0; i < kPartySlots; ++i) member(i).Down = k.partyDown;
+    world().BattleWords.BattleReportFlags[0] = 0;
+    control().PartyDefeated = 0;
+    Page(k.page);
+    EXPECT_EQ(GlyphTextAt(466, kY), k.text);
+    EXPECT_EQ(world().BattleWords.BattleReportFlags[0], k.escapeFlag);
+    EXPECT_EQ(control().PartyDefeated, k.defeated);
+  }
+}
+
 TEST_F(ResultPageTest, DropsPageListsTheDroppedItems) {
   AllEnemiesDown();
   world().MonsterRecords[0].DropItem = 2;

@@ -218,7 +218,13 @@ TEST_F(FieldMenuTest, OptionRowsEditTheirValuesWithinTheirRanges) {
   } const cases[] = {
       {0, 1, kDirRight, 0},  {2, 0, kDirLeft, 3},   {2, 3, kDirRight, 0}, {4, 20, kDirRight, 20},
       {5, 0, kDirLeft, 0},   {5, 7, kDirRight, 8},  {6, 9, kDirRight, 0}, {9, 0, kDirLeft, 9},
-      {10, 9, kDirRight, 0}, {7, 200, kDirLeft, 9},  // a value from the settings file outside the row
+      {10, 9, kDirRight, 0},
+      // Values a hand-edited settings file put outside the row: the same
+      // arithmetic, down with a wrap below 0, up modulo the row's count.
+      {7, 200, kDirLeft, 199}, {7, 200, kDirRight, 1}, {8, 10, kDirLeft, 9}, {8, 10, kDirRight, 1},
+      {6, 255, kDirRight, 6},  {2, 7, kDirLeft, 6},    {2, 7, kDirRight, 0}, {0, -3, kDirLeft, 1},
+      {0, -3, kDirRight, 0},   {6, -3, kDirRight, -2},  {6, -3, kDirLeft, 9}, {9, INT32_MAX, kDirRight, 8},
+      {9, INT32_MIN, kDirLeft, 9},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.row);

@@ -288,6 +288,28 @@ TEST_F(ShopTest, EachCursorMovesOnlyWithItsWindowsFocus) {
   }
 }
 
+// The cursors take no account of the main window's state: buy or sell
+// switches while the window opens, is open, acts, closes and has closed.
+TEST_F(ShopTest, TheCursorsMoveInEveryStateOfTheMainWindow) {
+  const int32_t states[] = {kWindowOpening, kWindowOpen, kWindowActive, 5, kWindowClosing, kWindowClosed};
+  for (int32_t state : states) {
+    SCOPED_TRACE(state);
+    menu() = MenuState{};
+    menu().ShopWindowState = state;
+    menu().MainOpenLevel = 4;
+    menu().RepeatCounters[6] = kKeyRepeatReady;  // the direction was up before
+    world().Map.Scene.ShopOpen = 1;
+    world().Map.Scene.ShopFocus = 0;
+    ShopFrame(0, kDirRight);
+    EXPECT_EQ(menu().ModeCursor, 1);
+    // A held confirm still holds every cursor.
+    menu().ShopWindowState = state;
+    menu().RepeatCounters[6] = kKeyRepeatReady;
+    ShopFrame(kZ, kDirLeft);
+    EXPECT_EQ(menu().ModeCursor, 1);
+  }
+}
+
 TEST_F(ShopTest, TheSellGridScrollsWrapsAndPages) {
   struct Case {
     const char* what;

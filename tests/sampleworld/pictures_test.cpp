@@ -87,6 +87,26 @@ TEST(SampleWorldPictures, InterfaceSheetHasOpaqueBlackAndWhite) {
   for (int s = 0; s < 6; ++s) EXPECT_FALSE(RectEmpty(p, 96 + 16 * s, 0, 16, 16)) << "status " << s;
 }
 
+TEST(SampleWorldPictures, EmptyEquipmentSlotShowsNoIcon) {
+  // Item 0 (kind 0) draws the icon cell at (48, 16).
+  Png p = Picture(ListLine("grp\\grp_0003.txt", 120));
+  ASSERT_EQ(p.width, 512);
+  EXPECT_TRUE(RectEmpty(p, 48, 16, 16, 16));
+}
+
+TEST(SampleWorldPictures, TitleCursorUnderlinesTheMenuItems) {
+  // The chosen item is drawn three times enlarged at y 457 + bob (bob 0..16)
+  // for new game, 553 + bob for continue, and the cursor is a bar over canvas
+  // rows 518..523 or 614..619: rows 15 to 22 of the item's cell.
+  Png p = Picture(ListLine("grp\\grp_0003.txt", 2));
+  ASSERT_EQ(p.width, 512);
+  const int first = (518 - 457 - 16) / 3, last = (523 - 457) / 3;
+  for (int cell_y : {0, 32}) {
+    EXPECT_FALSE(RectEmpty(p, 160, cell_y, 96, first)) << "item at " << cell_y;
+    EXPECT_TRUE(RectEmpty(p, 160, cell_y + first, 96, last - first + 1)) << "item at " << cell_y;
+  }
+}
+
 TEST(SampleWorldPictures, WindowSkinHasTenStylesAndTwoCursors) {
   Png p = Picture(ListLine("grp\\grp_0003.txt", 5));
   ASSERT_EQ(p.width, 512);

@@ -77,6 +77,31 @@ TEST_F(DataLoadTest, FillsEveryTable) {
   EXPECT_EQ(w().MonsterRecords[351].Hp, 0);
 }
 
+// An item file that ends inside a record's amount keeps the bytes that were
+// read; the fields past the end are 0.
+TEST_F(DataLoadTest, AnItemFileCutInsideAFieldKeepsTheBytesItHas) {
+  constexpr size_t kAmountAt = 64 + 2 * 256 + 16;  // item 2's amount
+  std::vector<uint8_t> whole(kAmountAt + 8, 0);
+  const uint8_t amount[4] = {0x4D, 0x5C, 0x6B, 0x7A};
+  std::copy(amount, amount + 4, whole.begin() + kAmountAt);
+  whole[64 + 2 * 256 + 1] = 9;  // item 2's kind
+  struct Case {
+    size_t bytes_of_amount;
+    int32_t amount;
+  } const cases[] = {{0, 0}, {1, 0x4D}, {2, 0x5C4D}, {3, 0x6B5C4D}, {4, 0x7A6B5C4D}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bytes_of_amount);
+    dir.Write("data/sys/item0003.dat",
+              std::vector<uint8_t>(whole.begin(), whole.begin() + kAmountAt + k.bytes_of_amount));
+    ASSERT_TRUE(CLoadFile(&game).ReadItemRecords());
+    const ItemRecord& item = w().GetDataTables()->ItemRecords[2];
+    EXPECT_EQ(item.Kind, 9);
+    EXPECT_EQ(item.Amount, k.amount);
+    EXPECT_EQ(item.Price, 0);
+    EXPECT_EQ(w().GetDataTables()->ItemRecords[3].Kind, 0);
+  }
+}
+
 TEST_F(DataLoadTest, WithSoundTheEffectsTracksAndThreadStart) {
   data_fixture::WriteSoundFiles(dir);
   System& s = *game.sys;

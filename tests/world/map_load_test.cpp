@@ -116,6 +116,51 @@ TEST_F(MapLoadTest, ShortMapFileReadsZeros) {
   EXPECT_EQ(w().FieldObjects[1].NotPlaced, 1);
 }
 
+// A map file cut inside its header or a cell reads the bytes it has, the
+// missing ones as 0; the size checks then judge what was read.
+TEST_F(MapLoadTest, AFileCutInsideAFieldKeepsTheBytesItHas) {
+  data_fixture::MapPlanes map;
+  map.width = 6;
+  map.height = 4;
+  map.planes.assign(1, std::vector<uint16_t>(24, 0x1234));
+  // Height 0x0104 (260): its low byte alone is 4.
+  const std::vector<uint8_t> whole = data_fixture::MapFileBytes(map, 6, 0x0104);
+  struct Case {
+    size_t length;
+    bool loads;
+    int32_t width, height;
+    uint16_t first_cell;
+  } const cases[] = {
+      {9, false, 0, 0, 0},       {12, false, 0, 0, 0}, {13, true, 6, 4, 0},       {14, true, 6, 260, 0},
+      {15, true, 6, 260, 0},     {16, true, 6, 260, 0}, {20, true, 6, 260, 0},    {21, true, 6, 260, 0x34},
+      {22, true, 6, 260, 0x1234},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.length);
+    CLoadFile(&game).FreeMapCells();
+    dir.Write("data/scn/map905.dat", std::vector<uint8_t>(whole.begin(), whole.begin() + k.length));
+    BoxRecorder boxes;
+    ASSERT_EQ(CLoadFile(&game).ReadMapFile(CLoadFile(&game).DataPath(u"scn\\map905.dat")), k.loads);
+    EXPECT_EQ(boxes.boxes.size(), k.loads ? 0u : 1u);
+    if (!k.loads) continue;
+    EXPECT_EQ(grid().Width, k.width);
+    EXPECT_EQ(grid().Height, k.height);
+    EXPECT_EQ(MapCell(grid(), 0, 0, 0), k.first_cell);
+    EXPECT_EQ(MapCell(grid(), 0, 1, 0), 0);
+  }
+
+  // A formation file cut inside a picture code keeps its low byte.
+  std::vector<uint8_t> fm(3 * 256 + 16, 0);
+  fm[3 * 256 + 0] = 2;  // formation 3, slot 0: kind 2 ...
+  fm.push_back(0x05);   // ... picture code 0x??05, cut after its low byte
+  dir.Write("data/scn/fm905.dat", fm);
+  ASSERT_TRUE(CLoadFile(&game).ReadFormationFile(CLoadFile(&game).DataPath(u"scn\\fm905.dat")));
+  EXPECT_EQ(w().FormationTable.MonsterKinds[3][0], 2);
+  EXPECT_EQ(w().FormationDisplay.FormationGraphics[3][0], 5 + 296);
+  EXPECT_EQ(w().FormationDisplay.FormationGraphics[3][1], 296);  // past the end: 0
+  EXPECT_EQ(w().FormationDisplay.FormationSizeClass[3][0], 0);
+}
+
 TEST_F(MapLoadTest, CellsOutsideTheMapAreZeroOrWall) {
   ASSERT_TRUE(LoadScenario(905));
   for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {6, 0}, {0, 4}, {INT32_MIN, INT32_MAX}}) {

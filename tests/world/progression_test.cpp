@@ -129,22 +129,44 @@ TEST_F(ProgressionTest, TheLearnedCountNeverPassesTheListsEnd) {
   CharacterRecord& r = c(41);
   r.Level = 24;  // 24 entries reached
   int32_t& count = w().DataTables.LearnedCount[41];
-  // A saved game whose list is full: the recalculation after loading it learns nothing.
+  LearnNotices& notice = w().LearnNotices[41];
+  // A saved game whose list is full: the recalculation after loading it learns
+  // nothing, but the pass still marks the entry it began at.
   count = 120;
+  notice.NoticeFirstEntry = 77;
   ASSERT_TRUE(game.RecalculateCharacterStats());
   EXPECT_EQ(count, 120);
   EXPECT_EQ(r.NextLearnEntry, 0);
-  EXPECT_EQ(w().LearnNotices[41].NoticeCount, 0);
+  EXPECT_EQ(notice.NoticeFirstEntry, 0);
+  EXPECT_EQ(notice.NoticeCount, 0);
+  EXPECT_EQ(notice.NoticeFlag, 0);
   EXPECT_EQ(w().DataTables.LearnedMagicLists[41].Entries[0].MagicId, 0);
-  // Ten places left: ten entries learned, the rest wait.
-  count = 110;
-  LearnMagicPass(w(), 41);
-  EXPECT_EQ(count, 120);
-  EXPECT_EQ(r.NextLearnEntry, 10);
-  EXPECT_EQ(w().LearnNotices[41].NoticeCount, 10);
-  LearnMagicPass(w(), 41);
-  EXPECT_EQ(count, 120);
-  EXPECT_EQ(r.NextLearnEntry, 10);
+
+  // Passes from a given count and learning position.
+  struct Case {
+    const char* what;
+    int32_t count, next, base;
+    int32_t count_after, next_after, first_entry;  // first_entry 77: left as it was
+  } const cases[] = {
+      {"ten places left: ten learned", 110, 0, 0, 120, 10, 0},
+      {"a full list learns nothing and marks its start", 120, 10, 0, 120, 10, 10},
+      {"a full list past the list's end by a bad save", 200, 3, 0, 200, 3, 3},
+      {"the learning position at the end stops before anything", 50, 20, 100, 50, 20, 77},
+      {"a negative position from a bad save stops before anything", 0, -1, 0, 0, -1, 77},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    count = k.count;
+    r.NextLearnEntry = k.next;
+    r.LearnedBase = k.base;
+    notice = LearnNotices{};
+    notice.NoticeFirstEntry = 77;
+    LearnMagicPass(w(), 41);
+    EXPECT_EQ(count, k.count_after);
+    EXPECT_EQ(r.NextLearnEntry, k.next_after);
+    EXPECT_EQ(notice.NoticeFirstEntry, k.first_entry);
+    EXPECT_EQ(notice.NoticeCount, k.count_after - k.count);
+  }
 }
 
 TEST_F(ProgressionTest, NewGameCharactersFromTheCharacterFile) {

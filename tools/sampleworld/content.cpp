@@ -254,21 +254,21 @@ const char* const kSystemTexts[120] = {
     nullptr,
     "Items", "Skills", "Equip", "Status", "Order", "Row", "Options", "Title", "Save",  // 1..9
     "",                                                                             // 10
-    "G", "\u25BC", "Buy", "Sell", "No", "Yes", "Is that OK?", "Not for sale.",  // 11..18
-    "Not enough gold.", "Can't carry more", "Use", "Drop one", "Drop all",           // 19..23
+    " G", "\u25BC", "Buy", "Sell", "No", "Yes", " G. Is that OK?", "Not for sale.",  // 11..18
+    "Not enough gold.", "Can't carry more", "Use", "Drop 1", "Dump",                  // 19..23
     "\u25B2", "\u25BC", "=", "Eq",                                                    // 24..27
     "...",                                                                            // 28
     "Fight", "Magic", "Guard", "Item", "Row", "Run",                                  // 29..34
-    "EXP", "gained.", "G",                                                            // 35..37
+    " EXP pts", "gained.", " G",                                                      // 35..37
     "",                                                                               // 38
     "learned!", "Got away safely!", "grew stronger!", "found!",                       // 39..42
     "All have fallen.",                                                          // 43
     "",                                                                               // 44
-    "Pow", "Spd", "Vit", "Mag", "Atk", "Def", "Hit", "Eva", "MHit", "MEva", "Crit",   // 45..55
+    "Pow", "Spd", "Vit", "Mag", "Atk", "Def", "Hit", "Eva", "MHt", "MEv", "Crt",      // 45..55
     "Wp", "Sh", "Hd", "Bd", "Ac",                                                     // 56..60
-    "Screen", "VSync", "Frame wait", "Frame skip", "Music volume", "Sound volume",   // 61..66
+    "Screen", "VSync", "Wait mode", "Frameskip", "Music", "Sound",                   // 61..66
     "Pad buttons", "\u25A0", "\u25A1",                                                // 67..69
-    "Confirm", "Cancel", "Menu", "Page", "Window style",                             // 70..74
+    "Confirm", "Cancel", "Menu", "Page", "Style",                                    // 70..74
     "",                                                                               // 75
     "Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5", "Slot 6", "Slot 7", "Slot 8",   // 76..83
     "Slot 9", "Slot 10", "Slot 11", "Slot 12", "Slot 13", "Slot 14", "Slot 15", "Slot 16",  // 84..91

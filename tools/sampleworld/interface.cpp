@@ -109,11 +109,9 @@ void StatusIcons(Picture& p) {
 }
 
 void ItemIcons(Picture& p) {
+  // The cell at x 48 stays empty: it is the icon of item 0, which an empty
+  // equipment slot shows, and no item of the world falls back to it.
   const int y = 16;
-  Icon(p, 48, y, 16, 16, [](Canvas& c) {  // a bag
-    c.Ellipse(8, 10, 5.5, 5, MakeRamp(0xB08850));
-    c.Rect(6, 3, 4, 3, MakeRamp(0xB08850)[1]);
-  });
   Icon(p, 64, y, 16, 16, [](Canvas& c) {  // a potion
     c.Ellipse(8, 10, 4.5, 4.5, MakeRamp(0x40B0E8));
     c.Rect(7, 2, 3, 5, RgbOf(0xD8E8F0));
@@ -557,15 +555,25 @@ void Stars(Picture& p, int x0, int y0, int w, int h, uint32_t seed, int count) {
   }
 }
 
-// Lettering: filled with a vertical gradient and outlined.
+// Lettering: filled with a vertical gradient and outlined (one or two pixels).
 void Letters(Picture& p, const std::string& text, int x, int y, int scale, int advance, Rgb top, Rgb bottom,
-             Rgb outline) {
+             Rgb outline, int outlines = 2) {
   int w = TextWidth(text, scale, advance) + 4, h = kGlyphH * scale + 4;
   Canvas c(w, h);
   DrawText(text, 2, 2, scale, advance, [&](int px, int py) { c.Put(px, py, Mix(top, bottom, (py - 2) / double(h - 4))); });
   c.OutlineWith(outline);
-  c.OutlineWith(Shade(outline, 0.5));
+  if (outlines > 1) c.OutlineWith(Shade(outline, 0.5));
   c.Stamp(p, x - 2, y - 2);
+}
+
+// A title menu item, the 96 x 32 cell at (160, y): the title's cursor is a
+// thin bar across rows 15 to 22 of the chosen item (which bobs against it),
+// so the letters keep to rows 0 to 14 and the bar underlines them.
+void MenuItemLetters(Picture& p, const std::string& text, int y) {
+  Picture cell;
+  Letters(cell, text, 160 + (96 - TextWidth(text, 2, 11)) / 2, y, 2, 11, RgbOf(0xFFFFFF), RgbOf(0xA8C8F8),
+          RgbOf(0x182050), 1);
+  p.CopyFrom(cell, 160, y, 96, 32, 160, y);
 }
 
 Picture TitleBackdrop() {
@@ -609,8 +617,8 @@ Picture TitleItems() {
     if (x % 6 == 0) p.Put(x, 41, RgbOf(0xF8E0A0));
   }
   // The two menu items, 96 x 32 each.
-  Letters(p, "NEW GAME", 160 + (96 - TextWidth("NEW GAME", 2, 11)) / 2, 9, 2, 11, RgbOf(0xFFFFFF), RgbOf(0xA8C8F8), RgbOf(0x182050));
-  Letters(p, "CONTINUE", 160 + (96 - TextWidth("CONTINUE", 2, 11)) / 2, 41, 2, 11, RgbOf(0xFFFFFF), RgbOf(0xA8C8F8), RgbOf(0x182050));
+  MenuItemLetters(p, "NEW GAME", 0);
+  MenuItemLetters(p, "CONTINUE", 32);
   // The loading caption, 256 x 44.
   Letters(p, "NOW LOADING", 256 + (256 - TextWidth("NOW LOADING", 3, 17)) / 2, 12, 3, 17, RgbOf(0xFFFFFF), RgbOf(0xB8D0F0), RgbOf(0x101830));
   // The loading picture (0, 256, 512, 256): dusk over the hills of Ashvale.

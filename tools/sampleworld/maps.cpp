@@ -26,8 +26,9 @@ namespace sampleworld {
 
 namespace {
 
-constexpr int kPlaneBase = 0, kPlaneWater = 1, kPlaneShadow = 2, kPlaneDecor = 3, kPlaneAbove = 10,
-              kPlaneFlame = 11, kPlaneGlow = 12, kPlaneTop = 13, kPlaneCollision = 17, kPlaneStart = 18;
+// Planes 0 to 9 lie below the people, 10 to 16 above them.
+constexpr int kPlaneBase = 0, kPlaneWater = 1, kPlaneShadow = 2, kPlaneDecor = 3, kPlaneFlame = 5, kPlaneGlow = 6,
+              kPlaneAbove = 10, kPlaneTop = 13, kPlaneCollision = 17, kPlaneStart = 18;
 
 const std::string kTerrain = ".,!:=r~LHV#^To*sxOcRBGWwDdCthbkpfuXUSZmIiqyKAE";
 

@@ -610,7 +610,8 @@ void DrawEffects(Sheets& s) {
     c = shadow;
     return y < 7;
   });
-  // Torch flames flicker on the fast clock (sheet rows from 8 on).
+  // Torch flames flicker on the fast clock (sheet rows from 8 on). Flames and
+  // glows lie below the people, who walk in front of the walls that hold them.
   const Ramp fire = MakeRamp(0xF09030);
   for (int f = 0; f < 4; ++f) {
     Canvas c(16, 16);
@@ -618,7 +619,7 @@ void DrawEffects(Sheets& s) {
     c.Ellipse(8 + sway * 0.4, 4.5, 2.8, 3.8 + (f % 2) * 0.6, fire, true, 1);
     c.Polygon({{5.5, 5}, {10.5, 5}, {8 + sway, -1.0 - (f % 2)}}, fire, 1);
     c.Ellipse(8, 5.2, 1.4, 1.8, MakeRamp(0xF8F0A0), false);
-    s.Tile(kSheetFlame, f, 8, f == 0 ? "flame" : "", [&](int x, int y, Rgb& out) {
+    s.Tile(kSheetWater, f, 10, f == 0 ? "flame" : "", [&](int x, int y, Rgb& out) {
       if (!c.On(x, y)) return false;
       out = c.At(x, y);
       return true;
@@ -627,7 +628,7 @@ void DrawEffects(Sheets& s) {
   // A warm light around a torch: nine tiles of one round glow.
   for (int part = 0; part < 9; ++part) {
     int gx = part % 3, gy = part / 3;
-    s.Tile(kSheetGlow, 1 + part, 0, "glow" + std::to_string(part), [&](int x, int y, Rgb& c) {
+    s.Tile(kSheetShadow, 1 + part, 1, "glow" + std::to_string(part), [&](int x, int y, Rgb& c) {
       double dx = gx * 16 + x + 0.5 - 24, dy = gy * 16 + y + 0.5 - 22;
       double d = std::sqrt(dx * dx + dy * dy) / 22.0;
       if (d > 1) return false;

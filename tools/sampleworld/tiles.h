@@ -16,9 +16,9 @@ enum Sheet {
   kSheetDecor = 2,    // slot 162: planes 3 and 7
   kSheetShadow = 3,   // slot 163: planes 2, 6, 8, 9, half transparent
   kSheetAbove = 4,    // slot 164: plane 10, above the people
-  kSheetFlame = 5,    // slot 165: plane 11, animated, above the people
-  kSheetTop = 6,      // slot 166: plane 13
-  kSheetGlow = 7,     // slot 167: planes 12, 14, 15, 16, half transparent
+  kSheetAboveAnimated = 5,  // slot 165: plane 11, animated, above the people (left empty)
+  kSheetTop = 6,            // slot 166: plane 13
+  kSheetAboveLight = 7,     // slot 167: planes 12, 14, 15, 16, half transparent, above the people (left empty)
 };
 
 // Tile values (256 x row + column) by name. Names with a neighbour mask end
