@@ -197,10 +197,10 @@ bool CEvent001::LeaveMap() {
 // Nor does a confirm held over from the battle's last page or the title.
 bool CEvent001::Pressed(int32_t object) const {
   const FieldBattleWords& fb = world_->FieldBattle;
-  return (sys_->ButtonBits & kButtonConfirm) && !g_ev.ConfirmFromElsewhere &&
-         world_->MenuState.TalkWindowState == kWindowIdle &&
-         world_->Map.Scene.PlayerBlocked == 1 && g_ev.EventObject == object && fb.EncounterRequest == 0 &&
-         fb.ScriptedBattleRequest == 0;
+  const bool battle_asked = fb.EncounterRequest != 0 || fb.ScriptedBattleRequest != 0;
+  return (sys_->ButtonBits & kButtonConfirm) && !g_ev.ConfirmFromElsewhere && !battle_asked &&
+         world_->MenuState.TalkWindowState == kWindowIdle && world_->Map.Scene.PlayerBlocked == 1 &&
+         g_ev.EventObject == object;
 }
 
 bool CEvent001::Pressable(int32_t map, int32_t object, int32_t word, int32_t value) const {
