@@ -16,8 +16,7 @@ namespace {
 
 const char* const kCommandNames[] = {"attack", "magic", "guard", "item", "row", "escape", "none"};
 constexpr int32_t kWholeSideTarget = 9;  // a magic's target kind: every foe
-constexpr int32_t kWeaken = 17;          // halves a foe's attack
-constexpr int32_t kHex = 30;             // halves a foe's magic attack
+constexpr int32_t kOneFoeTarget = 7;     // and one foe
 constexpr int32_t kBossTroop = 80;
 constexpr int32_t kReadingFrames = 20;  // a result page is kept once it has shown this long
 
@@ -196,10 +195,14 @@ Player::Choice Player::Decide(int32_t member, const BattlePlan& plan, int32_t ro
   // does so first (one caster a round for each), while nobody is about to fall.
   int32_t debuff = 0;
   if (plan.boss && aim && lowest_share >= 0.3) {
-    for (const auto& [magic_id, already] : {std::pair{kWeaken, aim->PowDwn}, std::pair{kHex, aim->MgcPwDwn}}) {
-      if (!debuff && !already && Knows(member, magic_id) && affordable(magic_id) &&
-          std::find(debuffs_.begin(), debuffs_.end(), magic_id) == debuffs_.end()) {
-        debuff = magic_id;
+    for (const auto& [kind, already] : {std::pair{kMagicPowDwn, aim->PowDwn}, std::pair{kMagicMgcPwDwn, aim->MgcPwDwn}}) {
+      for (int32_t i = 0; !debuff && !already && i < w.DataTables.LearnedCount[id]; ++i) {
+        const int32_t m = w.DataTables.LearnedMagicLists[id].Entries[i].MagicId;
+        if (m > 0 && m < kMagicCount && magic[m].Kind == kind && magic[m].TargetKind == kOneFoeTarget &&
+            affordable(m) && std::find(debuffs_.begin(), debuffs_.end(), kind) == debuffs_.end()) {
+          debuff = m;
+          debuffs_.push_back(kind);
+        }
       }
     }
   }
@@ -210,7 +213,6 @@ Player::Choice Player::Decide(int32_t member, const BattlePlan& plan, int32_t ro
     c.command = kCommandEscape;
   } else if (debuff) {
     c = {kCommandMagic, debuff, 0, false, first_enemy};
-    debuffs_.push_back(debuff);
   } else if (fallen >= 0 && unclaimed(fallen) && Quantity(kLifeLeaf) > 0 && enemies > 0 && !striker) {
     c = {kCommandItem, 0, kLifeLeaf, true, fallen};
   } else if (hurt && heal && helper) {
@@ -385,7 +387,10 @@ bool Player::FightBattle(const BattlePlan& plan) {
       if (verbose_) {
         std::printf("[road]   round %d: enemies", record.rounds);
         for (const EnemyBattler& e : b.EnemyBattlers) {
-          if (!e.EmptySlot) std::printf(" %d/%d%s", e.Hp, e.MaxHp, e.Down ? " down" : "");
+          if (!e.EmptySlot) {
+            std::printf(" %d/%d%s%s%s", e.Hp, e.MaxHp, e.Down ? " down" : "", e.PowDwn ? " weak" : "",
+                        e.MgcPwDwn ? " hexed" : "");
+          }
         }
         std::printf("; party");
         for (const PartyBattler& p : b.PartyBattlers) {

@@ -221,7 +221,7 @@ class Player {
   BattlePlan plan_;
   int32_t commands_used_[7] = {};
   std::vector<int32_t> claimed_;  // party slots healed or revived by a command of this round
-  std::vector<int32_t> debuffs_;  // the boss's weakening magic cast by a command of this round
+  std::vector<int32_t> debuffs_;  // the kinds of weakening magic aimed at the boss this round
   double aimed_[kEnemySlots] = {};  // damage aimed at each foe by the commands of this round
   int32_t claims_round_ = -1;
   // Keeps the frame of a sight that was asked for, once.

@@ -367,10 +367,13 @@ TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   OpenChest(35);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(p_.EquipBest());
-  // The casters keep to the back row from now on.
+  // The casters (Lysa in slot 1, Tova in slot 4) keep to the back row from now on.
+  ASSERT_EQ(p_.MemberId(1), 41);
+  ASSERT_EQ(p_.MemberId(4), 43);
   ASSERT_TRUE(p_.ToggleRow(1));
-  ASSERT_TRUE(p_.ToggleRow(3));
+  ASSERT_TRUE(p_.ToggleRow(4));
   EXPECT_EQ(p_.Member(1).BackRow, 1);
+  EXPECT_EQ(p_.Member(4).BackRow, 1);
 
   // --- back to town: the smithy's new counters, the item shop and the inn ------------
   ASSERT_TRUE(p_.TakeTouchDoor(32, 910));
