@@ -62,8 +62,6 @@ class Game {
   bool StartOn(int32_t map, int32_t cell_x, int32_t cell_y);
   // The player has finished its step (a diagonal one to its last pace).
   bool PlayerAtRest();
-  // The frames run since the start: the harness's clock, 60 a second.
-  int64_t frames_run() const { return frames_run_; }
 
   // Runs one more frame and writes it, as presented, as an RGB PNG; false when
   // the program ended or no frame was presented.
@@ -86,7 +84,7 @@ class Game {
 
   bool started_ = false;
   double start_ms_ = 0;
-  int64_t frames_run_ = 0;
+  int64_t frames_run_ = 0;  // the harness's clock: 60 frames a second
 };
 
 }  // namespace scenario
