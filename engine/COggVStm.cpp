@@ -110,17 +110,30 @@ const char* DecoderReason(int result) {
   }
 }
 
+namespace {
+
+thread_local std::string* g_report_sink = nullptr;
+
+void ReportLine(const std::string& line) {
+  if (g_report_sink) {
+    *g_report_sink += line;
+  } else {
+    std::fputs(line.c_str(), stderr);
+  }
+}
+
+}  // namespace
+
+void CaptureSoundReports(std::string* sink) { g_report_sink = sink; }
+
 void ReportSoundFileMissing(const std::u16string& path) {
-  std::fprintf(stderr, "Open Error : %s\n", plat::NativePath(path).c_str());
+  ReportLine("Open Error : " + plat::NativePath(path) + "\n");
 }
 
 void ReportSoundFile(const std::u16string& path, const char* what, const char* why) {
-  const std::string file = plat::NativePath(path);
-  if (why) {
-    std::fprintf(stderr, "%s: %s (%s)\n", file.c_str(), what, why);
-  } else {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), what);
-  }
+  std::string line = plat::NativePath(path) + ": " + what;
+  if (why) line += std::string(" (") + why + ")";
+  ReportLine(line + "\n");
 }
 
 void MarkAllOggSlotsClosed() {

@@ -63,6 +63,10 @@ int OpenOggDecoder(std::FILE* file, OggVorbis_File* decoder);
 // it cannot be opened; or what went wrong and, when known, why.
 void ReportSoundFileMissing(const std::u16string& path);
 void ReportSoundFile(const std::u16string& path, const char* what, const char* why = nullptr);
+// While a sink is set, the calling thread's sound-file lines go into it
+// instead of stderr (null: stderr again). The start-up load opens its files on
+// several threads and prints only the first failure's lines, in list order.
+void CaptureSoundReports(std::string* sink);
 constexpr char kNotOggBitstream[] = "Input does not appear to be an Ogg bitstream.";
 constexpr char kNoStreamInfo[] = "Get Info Error";
 // The meaning of a decoder result of 0 (nothing decoded) or below (an error).

@@ -75,46 +75,55 @@ bool CReSur::LoadPicture(int32_t slot, int32_t entry) {
 }
 
 bool CReSur::LoadSlots(const std::vector<int32_t>& slots, bool allow_empty, int32_t glyph_page_slot) {
-  // The files are read and decoded on several threads first (with the bands
-  // of the glyph page, if any); the slots then take their pictures in order
-  // on this thread, exactly as one load after the other would: the first
+  // The bands of the glyph page, if any, are drawn and the files read and
+  // decoded on several threads; the slots take their pictures in order on
+  // this thread, exactly as one load after the other would: the first
   // picture that cannot be read shows its box and ends the load, and the
-  // slots after it are left as they were.
-  auto empty = [&](int32_t slot) {
-    return allow_empty && NameOf(gworld::TextureName(*world_, slot)) == kEmptySlotName;
-  };
+  // slots after it are left as they were. Decoding runs only a few pictures
+  // ahead of the one being placed, and a picture is dropped once placed, so
+  // a reload of hundreds of slots holds only a few decoded pictures at once.
   struct Job {
+    int32_t slot;
+    bool empty;  // "null0000.png" leaves the slot empty
     std::u16string path;
     DecodedPicture picture;
   };
-  std::vector<Job> jobs;  // the slots that are not left empty, in order
+  std::vector<Job> jobs;
+  jobs.reserve(slots.size());
   for (int32_t slot : slots) {
-    if (!empty(slot)) jobs.push_back(Job{sys_->DataFolderPath + NameOf(gworld::TextureName(*world_, slot)), {}});
+    const std::u16string name = NameOf(gworld::TextureName(*world_, slot));
+    const bool empty = allow_empty && name == kEmptySlotName;
+    jobs.push_back(Job{slot, empty, empty ? std::u16string() : sys_->DataFolderPath + name, {}});
   }
   CFontDX font(gr_, sys_, world_);
   TextDib page;
   const int32_t bands = glyph_page_slot >= 0 ? CFontDX::GlyphPageBands() : 0;
   if (bands > 0) CFontDX::StartGlyphPage(page);
-  plat::RunInParallel(static_cast<int>(jobs.size()) + bands, [&](int i) {
-    if (i < bands) {
-      font.DrawGlyphPageBand(kGlyphPageHeight, kGlyphPageWidth, glyph_page_slot, i, page);
-      return;
+  bool placed = true;
+  plat::OrderedWork work;
+  work.count = static_cast<int>(jobs.size());
+  // As many pictures ahead as there are threads decoding them, and the one being placed.
+  work.window = plat::ParallelThreads() + 1;
+  work.make = [&](int i) {
+    Job& job = jobs[static_cast<size_t>(i)];
+    if (!job.empty) DecodePictureTexels(job.path, job.picture);
+  };
+  work.use = [&](int i) {
+    Job& job = jobs[static_cast<size_t>(i)];
+    if (job.empty) {
+      gr_->ReleaseTexture(job.slot);
+      CopyName(gworld::LoadedTextureName(*world_, job.slot), gworld::TextureName(*world_, job.slot));
+      return true;
     }
-    Job& job = jobs[static_cast<size_t>(i - bands)];
-    DecodePictureTexels(job.path, job.picture);
-  });
-  size_t next = 0;
-  for (int32_t slot : slots) {
-    if (empty(slot)) {  // "null0000.png" leaves the slot empty
-      gr_->ReleaseTexture(slot);
-      CopyName(gworld::LoadedTextureName(*world_, slot), gworld::TextureName(*world_, slot));
-      continue;
-    }
-    const Job& job = jobs[next++];
-    const bool ok = PlacePicture(slot, slot, job.path, job.picture);
+    const DecodedPicture picture = std::move(job.picture);
+    placed = PlacePicture(job.slot, job.slot, job.path, picture);
     plat::YieldThread();
-    if (!ok) return false;
-  }
+    return placed;
+  };
+  work.side_count = bands;
+  work.side = [&](int band) { font.DrawGlyphPageBand(kGlyphPageHeight, kGlyphPageWidth, glyph_page_slot, band, page); };
+  plat::RunInOrder(work);
+  if (!placed) return false;
   if (bands > 0) {
     // The first step makes both ASCII sheets before its glyph page.
     if (glyph_page_slot == kFirstGlyphPageSlot) {

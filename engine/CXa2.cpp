@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/COggVStm.h"
 #include "engine/System.h"
@@ -57,40 +58,66 @@ AudioStart CXa2::Init() {
   return AudioStart::MasteringVoiceFailed;
 }
 
-bool CXa2::LoadOggSe(const std::u16string& path, int32_t n) {
-  if (!sys_ || !ValidEffect(n)) return false;
-  ReleaseEffect(n);
-  SeVoice[n] = plat::CreateVoice();
-  if (SeVoice[n] == plat::kNoVoice) return false;
-  SeBuffer[n].reset(new uint8_t[kSeBufferBytes]);
-
+DecodedEffect DecodeOggSe(const std::u16string& path) {
+  DecodedEffect e;
   std::FILE* file = plat::OpenForReading(path);
   if (!file) {
     ReportSoundFileMissing(path);
-    return false;
+    return e;
   }
   OggVorbis_File decoder;
   if (const int result = OpenOggDecoder(file, &decoder); result != 0) {
     ReportSoundFile(path, kNotOggBitstream, DecoderReason(result));
     std::fclose(file);  // a failed open leaves the file to us
-    return false;
+    return e;
   }
   if (!ov_info(&decoder, -1)) {
     ReportSoundFile(path, kNoStreamInfo);
     ov_clear(&decoder);  // closes the file as well
-    return false;
+    return e;
   }
+  e.Pcm.reset(new uint8_t[CXa2::kSeBufferBytes]);
   int section = 0;
   int32_t last_result = 0;
   // Sounds longer than three seconds are cut there.
   const int32_t decoded =
-      DecodePcm(&decoder, &section, SeBuffer[n].get(), static_cast<int32_t>(kSeBufferBytes), &last_result);
+      DecodePcm(&decoder, &section, e.Pcm.get(), static_cast<int32_t>(CXa2::kSeBufferBytes), &last_result);
   ov_clear(&decoder);
   if (decoded <= 0) {
     ReportSoundFile(path, "no sound could be decoded", DecoderReason(last_result));
+    return e;
+  }
+  e.Bytes = decoded;
+  return e;
+}
+
+bool CXa2::CreateEffectVoice(int32_t n) {
+  ReleaseEffect(n);
+  SeVoice[n] = plat::CreateVoice();
+  return SeVoice[n] != plat::kNoVoice;
+}
+
+bool CXa2::LoadOggSe(const std::u16string& path, int32_t n) {
+  if (!sys_ || !ValidEffect(n) || !CreateEffectVoice(n)) return false;
+  DecodedEffect e = DecodeOggSe(path);
+  if (e.Bytes <= 0) return false;
+  SeBuffer[n] = std::move(e.Pcm);
+  return SubmitEffect(n, e.Bytes);
+}
+
+bool CXa2::LoadOggSe(const DecodedEffect& effect, int32_t n) {
+  if (!sys_ || !ValidEffect(n) || !CreateEffectVoice(n)) return false;
+  if (effect.Bytes <= 0 || !effect.Pcm) {
+    std::fputs(effect.Report.c_str(), stderr);
     return false;
   }
+  SeBuffer[n].reset(new uint8_t[kSeBufferBytes]);
+  std::memcpy(SeBuffer[n].get(), effect.Pcm.get(), static_cast<size_t>(effect.Bytes));
+  return SubmitEffect(n, effect.Bytes);
+}
 
+// Effect n's sound, decoded into its buffer, goes onto its voice, not started.
+bool CXa2::SubmitEffect(int32_t n, int32_t decoded) {
   VoiceBuffer& d = SeBufferDesc[n];
   d.Flags = static_cast<uint32_t>(decoded) < kOneSecondBytes ? kEndOfStream : 0;
   d.AudioBytes = static_cast<uint32_t>(decoded);
@@ -157,9 +184,18 @@ void CXa2::SetBgmVolume(const int32_t* volume) {
   plat::SetVoiceVolume(MusicVoice, Gain(*volume));
 }
 
-void CXa2::Shutdown() {
-  if (sys_) sys_->StreamStopFlag.store(1, std::memory_order_release);
+void CXa2::StopMusicThread() {
+  if (sys_) {
+    // Set under the lock: the thread either sees the flag before it waits or is woken.
+    std::lock_guard<std::mutex> lock(stop_mutex_);
+    sys_->StreamStopFlag.store(1, std::memory_order_release);
+  }
+  stop_wake_.notify_all();
   if (MusicThread.joinable()) MusicThread.join();
+}
+
+void CXa2::Shutdown() {
+  StopMusicThread();
   for (int32_t n = kEffectCount - 1; n >= 0; --n) ReleaseEffect(n);
   if (MusicVoice != plat::kNoVoice) plat::DestroyVoice(MusicVoice);
   MusicVoice = plat::kNoVoice;
@@ -175,12 +211,15 @@ void CXa2::StreamThreadLoop() {
     const uint32_t pass_start = plat::Milliseconds();
     StreamThreadPass();
     // Sleep out the rest of the pass. The clock is compared by differences,
-    // so its wrap cannot stall the thread; the stop flag ends the wait even
-    // when the clock stands still.
-    for (;;) {
-      const uint32_t elapsed = plat::Milliseconds() - pass_start;
-      if (elapsed >= kStreamPassMs || stopping()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(kStreamPassMs - elapsed));
+    // so its wrap cannot stall the thread; the stop ends the wait at once,
+    // even when the clock stands still.
+    {
+      std::unique_lock<std::mutex> lock(stop_mutex_);
+      for (;;) {
+        const uint32_t elapsed = plat::Milliseconds() - pass_start;
+        if (elapsed >= stream_pass_ms_ || stopping()) break;
+        stop_wake_.wait_for(lock, std::chrono::milliseconds(stream_pass_ms_ - elapsed));
+      }
     }
     plat::YieldThread();
     if (stopping()) return;

@@ -13,8 +13,10 @@
 //   StartMusicTrack(0, false).
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -34,6 +36,15 @@ struct VoiceBuffer {
   uint32_t PlayLength;  // sample frames
 };
 constexpr uint32_t kEndOfStream = 1;
+
+// An effect file decoded, at most its first three seconds. Decoding touches
+// no voice, so several threads may decode at once.
+struct DecodedEffect {
+  std::unique_ptr<uint8_t[]> Pcm;  // kSeBufferBytes, of which Bytes hold sound
+  int32_t Bytes = 0;               // 0: the file cannot be used
+  std::string Report;              // the decode's lines, when they were captured (CaptureSoundReports)
+};
+DecodedEffect DecodeOggSe(const std::u16string& path);
 
 class CXa2 {
  public:
@@ -58,6 +69,9 @@ class CXa2 {
 
   // Decodes an effect file (at most three seconds) onto voice n, not started.
   bool LoadOggSe(const std::u16string& path, int32_t n);
+  // The same with a file decoded beforehand: voice n gets a copy of its
+  // sound; a decode that failed prints its captured lines and fails.
+  bool LoadOggSe(const DecodedEffect& effect, int32_t n);
 
   void PlaySe(int32_t n);   // from the start, cutting off a play still running
   void StopSe(int32_t n);   // pauses
@@ -70,9 +84,14 @@ class CXa2 {
 
   // The audio shutdown: stops and joins the music thread, frees voices and buffers, closes the output.
   void Shutdown();
+  // Sets StreamStopFlag, wakes the music thread from its wait and joins it.
+  void StopMusicThread();
 
-  // The music thread's body: one pass every 100 ms until StreamStopFlag is set.
+  // The music thread's body: one pass every 100 ms until StreamStopFlag is
+  // set; StopMusicThread ends its wait at once.
   void StreamThreadLoop();
+  // Tests: the length of the music thread's pass.
+  void SetStreamPassForTest(uint32_t ms) { stream_pass_ms_ = ms; }
   // The work of one pass: keeps two buffers of the current track queued.
   // Only the music thread runs it, or a caller while no music thread exists.
   void StreamThreadPass();
@@ -85,6 +104,8 @@ class CXa2 {
 
   bool SoundOn() const;
   void ReleaseEffect(int32_t n);
+  bool CreateEffectVoice(int32_t n);
+  bool SubmitEffect(int32_t n, int32_t decoded);
 
   System* sys_ = nullptr;
   bool engine_open_ = false;
@@ -93,6 +114,10 @@ class CXa2 {
   plat::VoiceId MusicVoice = plat::kNoVoice;
 
   std::thread MusicThread;
+  uint32_t stream_pass_ms_ = kStreamPassMs;
+  // The music thread waits on this between passes; the stop wakes it.
+  std::mutex stop_mutex_;
+  std::condition_variable stop_wake_;
   uint32_t StreamBufferSize = kStreamBufferBytes;
 
   std::unique_ptr<uint8_t[]> SeBuffer[kEffectCount];

@@ -75,11 +75,10 @@ void FramePacer::Wait(int32_t wait_mode, bool window_active) const {
     return;
   }
   switch (wait_mode) {
-    case 0: {
-      const uint32_t length = FrameLength();
-      while (elapsed() < length) plat::YieldThread();
+    case 0:
+      // To the frame length; the platform gives the core back meanwhile.
+      plat::WaitMilliseconds(FrameStartMs, FrameLength());
       break;
-    }
     case 1:
       plat::YieldThread();
       while (static_cast<uint32_t>(plat::PerformanceCounter()) - FrameStartCounter < TicksPerFrame) {

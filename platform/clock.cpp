@@ -43,6 +43,27 @@ void SleepOneMs() {
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+namespace {
+
+void SleepMs(uint32_t ms) {
+  if (g_source) return g_source->SleepMs(ms);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace
+
+void WaitMilliseconds(uint32_t start, uint32_t ms) {
+  constexpr uint32_t kYieldMs = 2;
+  for (uint32_t elapsed = Milliseconds() - start; elapsed < ms; elapsed = Milliseconds() - start) {
+    const uint32_t left = ms - elapsed;
+    if (left > kYieldMs) {
+      SleepMs(left - kYieldMs);
+    } else {
+      YieldThread();
+    }
+  }
+}
+
 uint32_t ProcessId() { return static_cast<uint32_t>(getpid()); }
 
 uint32_t ThreadId() { return static_cast<uint32_t>(syscall(SYS_gettid)); }

@@ -11,6 +11,11 @@ uint64_t PerformanceCounter();
 uint64_t PerformanceFrequency();
 void YieldThread();   // give up the rest of the time slice
 void SleepOneMs();    // sleep about one millisecond
+// Returns once the millisecond clock has advanced `ms` from `start` (a 32-bit
+// difference). It sleeps while the end is more than 2 ms away and yields for
+// the rest, so the core is given back and a late wake-up cannot carry the
+// wait past its end.
+void WaitMilliseconds(uint32_t start, uint32_t ms);
 
 uint32_t ProcessId();
 uint32_t ThreadId();  // of the calling thread
@@ -23,6 +28,10 @@ struct ClockSource {
   virtual uint64_t PerformanceFrequency() = 0;
   virtual void YieldThread() = 0;
   virtual void SleepOneMs() = 0;
+  // Sleeps at least ms milliseconds (the system may wake the thread later).
+  virtual void SleepMs(uint32_t ms) {
+    for (uint32_t i = 0; i < ms; ++i) SleepOneMs();
+  }
 };
 void SetClockSourceForTest(ClockSource* source);
 

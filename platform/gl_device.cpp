@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+#include "platform/x11_window.h"
+
 namespace plat {
 
 namespace {
@@ -229,12 +231,51 @@ int SpriteDevice::Start(void* window, const char* vertex_source, const char* pix
     std::fprintf(stderr, "graphics device: set-up failed with GL error 0x%04x\n", error);
     return -6;
   }
+  WarmUp();
   bound_texture_ = 0;
   bound_state_ = -1;
   blending_ = -1;
   std::fill(bound_factor_, bound_factor_ + 4, -1.0f);
   swap_interval_ = -1;
   return 1;
+}
+
+// A software driver builds the code for each blend state the first time a
+// draw uses it; the game's first frames would pay for that. So every state the
+// frames use, and drawing without blending, draws one quad of one pixel from a
+// 1 x 1 texture of the pictures' format into the drawable once, waited for and
+// cleared again; nothing of it is ever shown.
+void SpriteDevice::WarmUp() {
+  bound_state_ = -1;
+  blending_ = -1;
+  std::fill(bound_factor_, bound_factor_ + 4, -1.0f);
+  const uint16_t texel = 0xFFFF;  // opaque white
+  const uint32_t texture = CreateTexture(1, 1, &texel);
+  if (!texture) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
+  glViewport(0, 0, std::max(w, 1), std::max(h, 1));
+  // Left-bottom, left-top, right-bottom, right-top: one pixel in the lower left corner.
+  const float px = 2.0f / static_cast<float>(std::max(w, 1)), py = 2.0f / static_cast<float>(std::max(h, 1));
+  const float quad[4][9] = {{-1, -1, 0.5f, 1, 1, 1, 1, 0, 1},
+                            {-1, -1 + py, 0.5f, 1, 1, 1, 1, 0, 0},
+                            {-1 + px, -1, 0.5f, 1, 1, 1, 1, 1, 1},
+                            {-1 + px, -1 + py, 0.5f, 1, 1, 1, 1, 1, 0}};
+  const GLuint indices[6] = {0, 1, 2, 2, 1, 3};
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, sizeof indices, indices);
+  const float factor[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+  for (int state = -1; state < 6; ++state) {
+    SetBlend(std::max(state, 0), factor, state >= 0);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  }
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFinish();
+  DeleteTexture(texture);
+  for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+  }
 }
 
 void SpriteDevice::Stop() {
@@ -308,8 +349,10 @@ bool SpriteDevice::ReadTexture(uint32_t texture, int width, int height, std::vec
 void SpriteDevice::BeginFrame() {
   if (!context_) return;
   draw_calls_ = 0;
+  // The size the window really has, asked anew each frame: a window manager
+  // may keep the window at another size than the one asked for.
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
+  detail::RealDrawableSize(Sdl(window_), w, h);
   // The whole drawable goes black, then the canvas is drawn into its 16:9 part.
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -547,9 +590,7 @@ void SpriteDevice::WaitIdle() {
 }
 
 void SpriteDevice::KeepFrame() {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(Sdl(window_), &w, &h);
-  const ViewportRect v = FitCanvas(w, h);
+  const ViewportRect v = viewport_;  // where this frame's canvas was drawn
   if (v.width <= 0 || v.height <= 0) return;
   if (!kept_framebuffer_) {
     glGenFramebuffers(1, &kept_framebuffer_);

@@ -91,6 +91,7 @@ class SpriteDevice {
 
  private:
   void SetBlend(int state, const float factor[4], bool blend);
+  void WarmUp();
 
   void* window_ = nullptr;
   void* context_ = nullptr;

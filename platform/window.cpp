@@ -6,6 +6,7 @@
 
 #include "platform/input.h"
 #include "platform/sdl_events.h"
+#include "platform/x11_window.h"
 
 namespace plat {
 
@@ -60,9 +61,10 @@ bool Window::Create(const char* title, int client_width, int client_height) {
     return false;
   }
   handle_ = w;
+  detail::WatchX11Window(w);
   last_w_ = client_width;
   last_h_ = client_height;
-  close_posted_ = quit_posted_ = false;
+  close_posted_ = quit_posted_ = gone_closed_ = false;
   return true;
 }
 
@@ -72,7 +74,9 @@ void Window::Show() {
 
 void Window::Destroy() {
   if (handle_) {
+    detail::BeforeX11WindowEnds();
     SDL_DestroyWindow(Sdl(handle_));
+    detail::ForgetX11Window();
     handle_ = nullptr;
   }
 }
@@ -80,7 +84,7 @@ void Window::Destroy() {
 void Window::DestroyForQuit() {
   // The window disappears now; the SDL window itself goes after the graphics
   // device has been released, at the end of the shutdown.
-  if (handle_) SDL_HideWindow(Sdl(handle_));
+  if (handle_ && !detail::X11WindowGone()) SDL_HideWindow(Sdl(handle_));
   quit_posted_ = true;
 }
 
@@ -114,6 +118,19 @@ void Window::SetTitle(const char* title) {
   if (handle_) SDL_SetWindowTitle(Sdl(handle_), title);
 }
 
+void Window::DeliverClose(WindowEventHandler& handler) {
+  if (quit_posted_) return;
+  // A window that another program destroyed ends the game as a close does.
+  if (!gone_closed_ && detail::X11WindowGone()) {
+    gone_closed_ = true;
+    close_posted_ = true;
+  }
+  if (!close_posted_) return;
+  close_posted_ = false;
+  WindowEvent ev{WindowEvent::kClose};
+  handler.OnWindowEvent(ev);
+}
+
 bool Window::PumpEvents(WindowEventHandler& handler) {
   if (quit_posted_) return false;
   // SDL queues many events per frame (mouse motion alone arrives often), so
@@ -121,6 +138,9 @@ bool Window::PumpEvents(WindowEventHandler& handler) {
   SDL_Event e;
   while (!quit_posted_ && SDL_PollEvent(&e)) {
     switch (e.type) {
+      case SDL_SYSWMEVENT:
+        detail::NoteX11Event(e);
+        break;
       case SDL_QUIT: {
         WindowEvent ev{WindowEvent::kClose};
         handler.OnWindowEvent(ev);
@@ -157,7 +177,10 @@ bool Window::PumpEvents(WindowEventHandler& handler) {
           }
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             const int w = e.window.data1, h = e.window.data2;
-            if (SDL_GetWindowFlags(Sdl(handle_)) & SDL_WINDOW_FULLSCREEN) break;
+            // Only a size the user dragged is held at 16:9. A fullscreen or
+            // maximized window keeps the size it was given (a window manager
+            // refuses another one), and the canvas is letterboxed in it.
+            if (SDL_GetWindowFlags(Sdl(handle_)) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) break;
             if (w == set_w_ && h == set_h_) {
               last_w_ = w;
               last_h_ = h;
@@ -192,17 +215,9 @@ bool Window::PumpEvents(WindowEventHandler& handler) {
       default:
         break;
     }
-    if (close_posted_ && !quit_posted_) {
-      close_posted_ = false;
-      WindowEvent ev{WindowEvent::kClose};
-      handler.OnWindowEvent(ev);
-    }
+    DeliverClose(handler);
   }
-  if (close_posted_ && !quit_posted_) {
-    close_posted_ = false;
-    WindowEvent ev{WindowEvent::kClose};
-    handler.OnWindowEvent(ev);
-  }
+  DeliverClose(handler);
   return !quit_posted_;
 }
 

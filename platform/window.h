@@ -61,6 +61,7 @@ class Window {
   // Takes every waiting event and hands each to the handler. A close request
   // (the window's close button, or kCommandClose turned into kClose by the
   // handler via RequestClose) destroys the window, which posts kDestroyed.
+  // A window that another X client destroyed is handed on as a close request.
   // Returns false once the quit message has been seen.
   bool PumpEvents(WindowEventHandler& handler);
 
@@ -79,9 +80,13 @@ class Window {
   void* NativeHandle() const { return handle_; }
 
  private:
+  // Hands a posted close, or the close of a window destroyed from outside, to the handler.
+  void DeliverClose(WindowEventHandler& handler);
+
   void* handle_ = nullptr;
   bool close_posted_ = false;
   bool quit_posted_ = false;
+  bool gone_closed_ = false;  // the close of a destroyed window was handed on
   int last_w_ = 0, last_h_ = 0;
   int set_w_ = -1, set_h_ = -1;
 };

@@ -1,6 +1,10 @@
 // The start-up load: every table, list, text and sound of the data folder, in
 // a fixed order; the first failing step ends it.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/CLoadSnd.h"
 #include "engine/COggVStm.h"
@@ -8,6 +12,7 @@
 #include "engine/CXa2.h"
 #include "engine/System.h"
 #include "platform/msgbox.h"
+#include "platform/workers.h"
 #include "world/CLoadFile.h"
 #include "world/Game.h"
 #include "world/MapSceneEntity.h"
@@ -80,20 +85,66 @@ void DeriveMonsterRecords(MapSceneEntity& w) {
   }
 }
 
-// The sound effects, the music tracks with their loop points, the music voice and thread.
+// The sound effects, the music tracks with their loop points, the music voice
+// and thread. The files are decoded and opened on several threads at once
+// (each distinct effect file once); then, in list order, the effects go onto
+// their voices and each track's loop points are read, so the first failure in
+// list order is the one reported, as when one file was opened after the
+// other, and what lies after it is closed again.
 static bool LoadSound(Game& game, CLoadFile& files) {
   MapSceneEntity& w = *game.world;
   System& s = *game.sys;
   if (!files.ReadSoundList()) return false;
-  for (int32_t n = 0; n < CXa2::kEffectCount; ++n) {
-    if (!game.xa2->LoadOggSe(files.DataPath(SlotName(w.SoundNameList[64 + n])), n)) return false;
+  constexpr int32_t kEffects = CXa2::kEffectCount, kTracks = CXa2::kTrackCount;
+  std::u16string track_paths[kTracks];
+  for (int32_t t = 0; t < kTracks; ++t) track_paths[t] = files.DataPath(SlotName(w.SoundNameList[t]));
+  std::vector<std::u16string> effect_files;
+  int32_t effect_file[kEffects];
+  for (int32_t n = 0; n < kEffects; ++n) {
+    const std::u16string path = files.DataPath(SlotName(w.SoundNameList[64 + n]));
+    const auto known = std::find(effect_files.begin(), effect_files.end(), path);
+    effect_file[n] = static_cast<int32_t>(known - effect_files.begin());
+    if (known == effect_files.end()) effect_files.push_back(path);
   }
-  CLoadSnd loader(game.xa2, &s);
+
+  const int32_t distinct = static_cast<int32_t>(effect_files.size());
+  std::vector<DecodedEffect> effects(effect_files.size());
+  bool opened[kTracks] = {};
+  std::string track_reports[kTracks];
   COggVStm tracks(&s);
-  for (int32_t t = 0; t < CXa2::kTrackCount; ++t) {
-    const std::u16string path = files.DataPath(SlotName(w.SoundNameList[t]));
-    if (!tracks.OpenTrack(path, t) || !loader.ReadLoopInfo(path + u".sli", t)) return false;
-    tracks.RewindTrack(t);
+  plat::RunInParallel(distinct + kTracks, [&](int i) {
+    if (i < distinct) {
+      std::string report;
+      CaptureSoundReports(&report);
+      effects[i] = DecodeOggSe(effect_files[i]);
+      effects[i].Report = std::move(report);
+    } else {
+      const int32_t t = i - distinct;
+      CaptureSoundReports(&track_reports[t]);
+      opened[t] = tracks.OpenTrack(track_paths[t], t);
+      if (opened[t]) tracks.RewindTrack(t);
+    }
+    CaptureSoundReports(nullptr);
+  });
+
+  // The tracks past the step that failed are closed, as if never opened.
+  auto close_tracks_after = [&](int32_t last_kept) {
+    for (int32_t t = last_kept + 1; t < kTracks; ++t) tracks.CloseTrack(t);
+  };
+  for (int32_t n = 0; n < kEffects; ++n) {
+    if (!game.xa2->LoadOggSe(effects[effect_file[n]], n)) {
+      close_tracks_after(-1);
+      return false;
+    }
+  }
+  effects.clear();
+  CLoadSnd loader(game.xa2, &s);
+  for (int32_t t = 0; t < kTracks; ++t) {
+    if (!opened[t]) std::fputs(track_reports[t].c_str(), stderr);
+    if (!opened[t] || !loader.ReadLoopInfo(track_paths[t] + u".sli", t)) {
+      close_tracks_after(t);
+      return false;
+    }
   }
   // A thread that cannot start shows its own box.
   return loader.CreateStreamVoice() && loader.StartAudioThread();

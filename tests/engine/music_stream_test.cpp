@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -374,6 +375,23 @@ TEST_F(MusicPasses, TheStopFlagEndsTheThreadWithinOnePass) {
   sys.StreamStopFlag.store(1);
   xa2.Shutdown();  // joins the thread
   EXPECT_LE(fake.Get(voice).queue_queries, passes + 1);
+}
+
+// The stop does not wait for the thread's pass to run out: with a pass of an
+// hour, the stop still ends the thread as soon as it is asked.
+TEST_F(MusicPasses, TheStopWakesTheThreadOutOfItsWait) {
+  xa2.SetStreamPassForTest(3600 * 1000);
+  ASSERT_TRUE(CLoadSnd(&xa2, &sys).StartAudioThread());
+  StartMusicTrack(sys, 5, true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fake.Get(voice).queue_queries < 1 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_GE(fake.Get(voice).queue_queries, 1);  // the first pass ran; the thread now waits
+  auto stop = std::async(std::launch::async, [this] { xa2.StopMusicThread(); });
+  ASSERT_EQ(stop.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the stop waits out the pass";
+  EXPECT_EQ(fake.Get(voice).queue_queries, 1);
+  xa2.Shutdown();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Window sizing, the keyboard shortcuts, frame pacing and the play-time count of the shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -132,6 +133,59 @@ TEST(FramePacer, PatternsGiveTheirFrameLengths) {
   pacer.Start();
   EXPECT_EQ(TimeFrames(pacer, 27, 2, 2), 27u * 16u);
   EXPECT_EQ(TimeFrames(pacer, 10, 3, 2), 0u);
+}
+
+// Wait mode 0 as the loop runs it: the frame's own work, the skip test, the
+// wait. The wait sleeps to 2 ms before the frame's end and yields from there, so
+// a wake-up up to 2 ms late still ends every frame at its pattern length: 16 ms
+// plus the pattern entry, 27 frames of pattern 2 in 450 ms. A frame whose work
+// overruns its length does not wait and marks the next frame for skipping.
+TEST(FramePacer, WaitModeZeroSleepsAndKeepsEveryFrameLength) {
+  struct Case {
+    int32_t pattern;
+    uint32_t work_ms;
+    uint32_t oversleep_ms;
+  };
+  const Case cases[] = {
+      {2, 0, 0}, {2, 5, 1}, {2, 9, 2}, {2, 13, 0}, {2, 14, 0}, {2, 15, 1},
+      {2, 16, 0}, {2, 17, 0}, {2, 20, 0}, {1, 3, 1}, {1, 16, 0}, {0, 7, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << ", work " << c.work_ms << " ms, late by "
+                                    << c.oversleep_ms << " ms");
+    DrivenClock clock(0xFFFFFF00u);  // the clock wraps on the way
+    clock.oversleep_ms = c.oversleep_ms;
+    System sys;
+    sys.FrameSkip = 1;
+    FramePacer pacer;
+    pacer.Start();
+    const int period = c.pattern == 2 ? 27 : c.pattern == 1 ? 3 : 1;
+    uint32_t pattern_ms = 0;
+    for (int i = 0; i < 54; ++i) {
+      const uint32_t length = 16u + FrameLengthPattern[i % period];
+      const uint32_t start = clock.ms;
+      const int yields = clock.yields;
+      clock.long_sleeps.clear();
+      pacer.BeginFrame(0);
+      clock.ms += c.work_ms;
+      pacer.SkipTest(sys, 0);
+      pacer.Wait(0, true);
+      pacer.Advance(c.pattern);
+      EXPECT_EQ(clock.ms - start, std::max(length, c.work_ms)) << "frame " << i;
+      EXPECT_EQ(pacer.SkipFlag, c.work_ms > length) << "frame " << i;
+      pacer.SkipFlag = false;
+      if (c.work_ms + 2 < length) {
+        EXPECT_EQ(clock.long_sleeps, std::vector<uint32_t>{length - c.work_ms - 2}) << "frame " << i;
+      } else {
+        EXPECT_TRUE(clock.long_sleeps.empty()) << "frame " << i;
+      }
+      EXPECT_LE(clock.yields - yields, 2) << "frame " << i;
+      if (i < 27) pattern_ms += std::max(length, c.work_ms);
+    }
+    if (c.pattern == 2 && c.work_ms <= 16) {
+      EXPECT_EQ(pattern_ms, 450u);
+    }
+  }
 }
 
 TEST(FramePacer, InactiveWindowWaitsSixteenMsInEveryTimedMode) {

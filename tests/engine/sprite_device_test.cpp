@@ -363,6 +363,26 @@ TEST_F(SpriteDeviceTest, EmptySlotsAndSpritesPastTheLimitDrawNothing) {
   ExpectPixel(Pixel(1000, 600), 255, 0, 0, 0);
 }
 
+// The device draws one pixel per blend state in the lower left corner at its
+// start, to have the driver ready: none of it is shown, none of it is left in
+// the first frame, and its blend state does not carry over.
+TEST_F(SpriteDeviceTest, TheStartsWarmUpIsNeverShownNorLeftBehind) {
+  EXPECT_EQ(gr().Device().frames_shown(), 0u);
+  gr().ClearSpriteQueue();
+  ASSERT_EQ(gr().Present(), 0);
+  EXPECT_EQ(gr().Device().frames_shown(), 1u);
+  EXPECT_EQ(gr().Device().draw_calls(), 0);
+  for (auto [x, y] : {std::pair{0, 719}, {1, 718}, {0, 0}, {1279, 719}}) ExpectPixel(Pixel(x, y), 0, 0, 0, 0);
+
+  SolidTexture(1, kRed);
+  gr().ClearSpriteQueue();
+  gr().DrawSprite(Quad(0, 700, 20, 20, 1, 0x80FFFFFF));  // half translucent: state B
+  gr().DrawSprite(Quad(40, 700, 20, 20, 1));              // opaque: state A
+  ASSERT_EQ(gr().Present(), 0);
+  ExpectPixel(Pixel(0, 719), 127, 0, 0);
+  ExpectPixel(Pixel(45, 710), 255, 0, 0, 0);
+}
+
 TEST_F(SpriteDeviceTest, SwapIntervalFollowsTheVsyncSetting) {
   sys().VsyncSetting = 0;
   gr().Present();

@@ -1,7 +1,19 @@
 // Texture slots: the progressive load's 43 picture steps and 96 glyph pages,
 // the finishing call, retries after a failed picture, the per-map reloads by
-// name and the leader picture.
+// name, how far decoding runs ahead of the placing, and the leader picture.
 #include "engine/CReSur.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "platform/workers.h"
 #include "tests/engine/gfx_test_support.h"
 
 using gfxtest::EncodePng;
@@ -237,6 +249,76 @@ TEST_F(TextureSlotsTest, MapReloadsLoadOnlyChangedNames) {
   EXPECT_EQ(Bottom(300), Mark(123));
   for (int32_t slot : {424, 470, 519}) EXPECT_TRUE(gr().HasTexture(slot)) << slot;
   EXPECT_EQ(Bottom(171), Mark(99));  // type 3 does not reach below 184
+}
+
+// A reload decodes only a few pictures ahead of the one it places (each
+// decoded picture is 512 KB of texels until it is placed). The first of 240
+// changed pictures is a pipe whose reader waits until the test lets it go:
+// meanwhile the other threads read as many of the files after it as there
+// are threads, and no more. Let go, the pipe is no picture and ends the
+// reload; with a picture in its place the reload places them all in order.
+TEST_F(TextureSlotsTest, AReloadDecodesOnlyAFewPicturesAheadOfTheOneItPlaces) {
+  using namespace std::chrono_literals;
+  const int threads = plat::ParallelThreads();
+  if (threads < 2) GTEST_SKIP() << "one thread decodes one picture at a time";
+  world().Map.Scene.TextureLoadPending = 0;  // the progressive load is done
+  for (int32_t slot = 184; slot < 424; ++slot) Real(slot, static_cast<uint8_t>(slot % 200 + 8));
+  const std::filesystem::path folder = data_.path() / "grp", gate = folder / "gate.png";
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  Name(184, u"grp\\gate.png");
+  const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_OPEN), 0);
+
+  std::set<std::string> opened;  // the files opened while the gate held
+  std::thread watcher([&] {
+    auto take_events = [&] {
+      alignas(inotify_event) char buffer[1 << 14];
+      for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+          if (e->len > 0) opened.insert(e->name);
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+      }
+    };
+    auto wait = [&](std::chrono::milliseconds limit, auto done) {
+      for (const auto end = std::chrono::steady_clock::now() + limit;
+           !done() && std::chrono::steady_clock::now() < end;) {
+        pollfd p{watch, POLLIN, 0};
+        poll(&p, 1, 10);
+        take_events();
+      }
+    };
+    wait(10s, [&] { return opened.size() >= static_cast<size_t>(threads); });
+    wait(300ms, [] { return false; });  // time for one file too many to be opened
+    // The gate's reader goes on once a writer has come and gone.
+    for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+      const int fd = open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        close(fd);
+        break;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  BoxRecorder boxes;
+  EXPECT_FALSE(loader().LoadTextures(3));
+  watcher.join();
+  close(watch);
+  EXPECT_EQ(opened.size(), static_cast<size_t>(threads));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, data_.folder() + u"grp\\gate.png ファイルが見つかりません");
+  EXPECT_FALSE(gr().HasTexture(185));
+
+  std::filesystem::remove(gate);
+  Real(184, 77);
+  EXPECT_TRUE(loader().LoadTextures(3));
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(Bottom(kLeaderSlot), Mark(40));  // the leader picture comes last
+  for (int32_t slot = 185; slot < 424; ++slot) {
+    ASSERT_EQ(Bottom(slot), Mark(static_cast<uint8_t>(slot % 200 + 8))) << "slot " << slot;
+  }
 }
 
 TEST_F(TextureSlotsTest, LeaderIsTheFirstPresentMember) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -38,6 +39,20 @@ constexpr int32_t kHandAxe = 42;
 constexpr int32_t kHood = 82;
 constexpr int32_t kSteelblade = 24;
 constexpr int32_t kWarAxe = 44;
+
+// A figure of this process from /proc/self/status ("VmRSS:", "VmHWM:"), in MB.
+double ProcessMemoryMb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, field, n) == 0) kb = std::atof(line + n);
+  }
+  std::fclose(f);
+  return kb / 1024.0;
+}
 
 // Battles fought in the first field before the night at the inn.
 constexpr size_t kFieldBattles = 3;
@@ -90,7 +105,7 @@ class Road : public ::testing::TestWithParam<uint32_t> {
     } else {
       std::printf(", no boss fight");
     }
-    std::printf("\n");
+    std::printf("; peak RSS %.0f MB\n", ProcessMemoryMb("VmHWM:"));
     std::fflush(stdout);
   }
 
@@ -107,8 +122,9 @@ class Road : public ::testing::TestWithParam<uint32_t> {
   void Stop(const std::string& name) {
     ASSERT_TRUE(p_.KeepFrame(FrameFile(name)));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    std::printf("[road] stop %02d %s: frame %lld, %zu battles, %.1f s, gold %d\n", stop_, name.c_str(),
-                static_cast<long long>(p_.frames()), p_.battles().size(), seconds, scene().Gold);
+    std::printf("[road] stop %02d %s: frame %lld, %zu battles, %.1f s, gold %d, rss %.0f MB\n", stop_, name.c_str(),
+                static_cast<long long>(p_.frames()), p_.battles().size(), seconds, scene().Gold,
+                ProcessMemoryMb("VmRSS:"));
     std::fflush(stdout);
   }
 
@@ -475,6 +491,7 @@ TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   EXPECT_GT(awkward.door_fades, 0);
   EXPECT_GT(awkward.battle_ends, 0);
   EXPECT_GT(awkward.windows, 0);
+  std::printf("[road] peak RSS %.0f MB\n", ProcessMemoryMb("VmHWM:"));
   EXPECT_GT(used[kCommandAttack], 0);
   EXPECT_GT(used[kCommandMagic], 0);
   EXPECT_GT(used[kCommandGuard], 0);

@@ -58,14 +58,19 @@ void ResetProgramStatics() {
 
 // The game seeds its dice with the time in seconds (plus ids fixed for the
 // run); here the start value takes the ids' and the start time's place and
-// the seconds come from the frames run.
+// the seconds come from the frames run, the running one counted.
 uint32_t g_seed_start = 0;
 const int64_t* g_frames_run = nullptr;
 constexpr int64_t kFramesPerSecond = 60;
 uint32_t SeedOfThisSecond() {
-  const int64_t seconds = g_frames_run ? *g_frames_run / kFramesPerSecond : 0;
+  const int64_t seconds = g_frames_run ? (*g_frames_run + 1) / kFramesPerSecond : 0;
   return g_seed_start + static_cast<uint32_t>(seconds);
 }
+
+// A frame that is never waited for keeps its drawing queued on llvmpipe, and
+// with it the memory of every texture it read: the harness shows no window
+// whose swap would wait, so it waits for the GPU itself every so many frames.
+constexpr int64_t kFramesPerGpuWait = 64;
 
 }  // namespace
 
@@ -100,6 +105,7 @@ Game::Game(Options options) {
     dir_.Write("Game.ini", DefaultSettings(options.sound));
   }
   if (options.prepare) options.prepare(dir_.path());
+  around_frame_ = std::move(options.around_frame);
   setenv("ALSOFT_DRIVERS", "null", 1);
 
   ResetProgramStatics();
@@ -135,8 +141,11 @@ Game::~Game() {
 }
 
 bool Game::Step() {
-  ++frames_run_;
-  return shell_->Frame();
+  if (around_frame_) around_frame_(false);
+  const bool running = shell_->Frame();
+  if (around_frame_) around_frame_(true);
+  if (running && ++frames_run_ % kFramesPerGpuWait == 0) shell_->game()->gr->Device().WaitIdle();
+  return running;
 }
 
 bool Game::Frames(int n) {

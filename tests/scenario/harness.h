@@ -32,6 +32,9 @@ struct Options {
   uint32_t dice_seed = 12345;
   // Changes the copied program folder (damages it, say) just before the start.
   std::function<void(const std::filesystem::path& folder)> prepare;
+  // Called just before (false) and just after (true) every frame the game
+  // runs: benchmarks time frames with it.
+  std::function<void(bool after)> around_frame;
 };
 
 class Game {
@@ -75,16 +78,17 @@ class Game {
   const std::filesystem::path& folder() const { return dir_.path(); }
 
  private:
-  testing_support::TempDir dir_;
-  testing_support::BoxRecorder boxes_;
-  std::filesystem::path previous_cwd_;
-  std::unique_ptr<Shell> shell_;
-  // One frame of the shell, counted on the harness's clock.
+  // One frame of the shell, with the hook and the harness's waits for the GPU.
   bool Step();
 
+  testing_support::TempDir dir_;
+  testing_support::BoxRecorder boxes_;
+  std::function<void(bool after)> around_frame_;
+  int64_t frames_run_ = 0;  // the harness's clock: 60 frames a second
+  std::filesystem::path previous_cwd_;
+  std::unique_ptr<Shell> shell_;
   bool started_ = false;
   double start_ms_ = 0;
-  int64_t frames_run_ = 0;  // the harness's clock: 60 frames a second
 };
 
 }  // namespace scenario

@@ -26,17 +26,18 @@ TEST(Scenario, StartsRunsAndQuits) {
 }
 
 // The dice are seeded as the game seeds them: a seed for each second of
-// play (60 frames), counted on from the start value the test chose.
+// play (60 frames), counted on from the start value the test chose. Between
+// frames the seed is the one the next frame rolls with.
 TEST(Scenario, DiceSeedChangesWithEverySecondOfTheHarnessClock) {
   scenario::Options options;
   options.dice_seed = 4000000000u;
   scenario::Game game(options);
   ASSERT_TRUE(game.started());
   EXPECT_EQ(Dice::CurrentSeed(), 4000000000u);
-  ASSERT_TRUE(game.Frames(59));
-  EXPECT_EQ(Dice::CurrentSeed(), 4000000000u);
+  ASSERT_TRUE(game.Frames(58));
+  EXPECT_EQ(Dice::CurrentSeed(), 4000000000u);  // frame 59 is still in the first second
   ASSERT_TRUE(game.Frames(1));
-  EXPECT_EQ(Dice::CurrentSeed(), 4000000001u);
+  EXPECT_EQ(Dice::CurrentSeed(), 4000000001u);  // frame 60 begins the second one
   ASSERT_TRUE(game.Frames(120));
   EXPECT_EQ(Dice::CurrentSeed(), 4000000003u);
 }

@@ -56,6 +56,12 @@ void DrivenClock::SleepOneMs() {
   counter += frequency / 1000;
 }
 
+void DrivenClock::SleepMs(uint32_t n) {
+  long_sleeps.push_back(n);
+  ms += n + oversleep_ms;
+  counter += frequency / 1000 * (n + oversleep_ms);
+}
+
 BoxRecorder::BoxRecorder() { plat::RecordMessageBoxesForTest(&boxes); }
 BoxRecorder::~BoxRecorder() { plat::RecordMessageBoxesForTest(nullptr); }
 

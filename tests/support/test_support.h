@@ -40,6 +40,8 @@ class DrivenClock : public plat::ClockSource {
   uint64_t PerformanceFrequency() override { return frequency; }
   void YieldThread() override;
   void SleepOneMs() override;
+  // A longer sleep lasts its milliseconds and oversleep_ms more, as a late wake-up does.
+  void SleepMs(uint32_t n) override;
 
   uint32_t ms;
   uint64_t counter = 0;
@@ -49,6 +51,8 @@ class DrivenClock : public plat::ClockSource {
   uint64_t counter_per_read = 0;
   int yields = 0;
   int sleeps = 0;
+  uint32_t oversleep_ms = 0;
+  std::vector<uint32_t> long_sleeps;  // the milliseconds each SleepMs asked for
 };
 
 // Records message boxes for the lifetime of the object.

@@ -1,6 +1,8 @@
 // Plays the real program in a real X window, as a player at a desktop would:
-// an X server of the test's own (Xvfb), key presses sent as X events
-// (xdotool) and the window's picture read back from the server (xwd).
+// an X server of the test's own (Xvfb), with or without a window manager
+// (openbox), key presses sent as X events (xdotool), the window maximized or
+// closed as a desktop does it (wmctrl) and the window's picture read back
+// from the server (xwd).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -123,6 +127,98 @@ Shift FindShift(const Image& before, const Image& after, bool vertical, int max_
   return best;
 }
 
+// A rectangle of pixels, edges included.
+struct Box {
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+std::string Describe(const Box& b) {
+  return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") - (" + std::to_string(b.right) + ", " +
+         std::to_string(b.bottom) + ")";
+}
+
+// Where the 1280 x 720 canvas belongs in a window of that size: the largest
+// centred 16:9 rectangle.
+Box CanvasIn(int width, int height) {
+  int w = width, h = height;
+  if (int64_t{width} * 9 > int64_t{height} * 16) {
+    w = static_cast<int>(int64_t{height} * 16 / 9);
+  } else {
+    h = static_cast<int>(int64_t{width} * 9 / 16);
+  }
+  const int left = (width - w) / 2, top = (height - h) / 2;
+  return {left, top, left + w - 1, top + h - 1};
+}
+
+// The pixels that are not black.
+Box LitBox(const Image& img) {
+  Box b{img.width, img.height, -1, -1};
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      if (img.at(x, y) == 0) continue;
+      b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
+    }
+  }
+  return b;
+}
+
+// The rows of the title's logo, the one warm-coloured thing on the blue
+// backdrop: the rows where orange pixels are many (the few gold stars that
+// scroll by stay far below that); (-1, -1) without a logo.
+std::pair<int, int> LogoRows(const Image& img) {
+  std::vector<int> warm(static_cast<size_t>(img.height), 0);
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const uint32_t p = img.at(x, y);
+      const int r = static_cast<int>(p >> 16), b = static_cast<int>(p & 0xFF);
+      warm[static_cast<size_t>(y)] += r > 150 && b < 110 && r - b > 100;
+    }
+  }
+  const int most = warm.empty() ? 0 : *std::max_element(warm.begin(), warm.end());
+  if (most < img.width / 20) return {-1, -1};
+  int first = -1, last = -1;
+  for (int y = 0; y < img.height; ++y) {
+    if (warm[static_cast<size_t>(y)] * 10 < most * 3) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  return std::make_pair(first, last);
+}
+
+// The title as the unmaximized 1280 x 720 window shows it.
+struct TitleReference {
+  Box lit;
+  std::pair<int, int> logo;
+};
+
+// What is wrong with a capture of the title, or nothing: the canvas must lie
+// whole in the largest centred 16:9 rectangle of the window, each of its
+// edges and the logo's rows where the reference puts them, scaled.
+std::string CanvasFault(const Image& img, const TitleReference& ref) {
+  if (img.empty()) return "no capture";
+  const Box c = CanvasIn(img.width, img.height);
+  const double sx = (c.right - c.left + 1) / 1280.0, sy = (c.bottom - c.top + 1) / 720.0;
+  auto x_at = [&](int x) { return c.left + static_cast<int>(std::lround(x * sx)); };
+  auto y_at = [&](int y) { return c.top + static_cast<int>(std::lround(y * sy)); };
+  const Box want{x_at(ref.lit.left), y_at(ref.lit.top), x_at(ref.lit.right + 1) - 1, y_at(ref.lit.bottom + 1) - 1};
+  const Box lit = LitBox(img);
+  constexpr int kSlack = 3;  // nearest sampling and the edges of the measures
+  auto near = [](int a, int b) { return std::abs(a - b) <= kSlack; };
+  const std::string size = std::to_string(img.width) + " x " + std::to_string(img.height);
+  if (!near(lit.left, want.left) || !near(lit.top, want.top) || !near(lit.right, want.right) ||
+      !near(lit.bottom, want.bottom)) {
+    return "in a window of " + size + " the picture covers " + Describe(lit) + ", not " + Describe(want);
+  }
+  const std::pair<int, int> logo = LogoRows(img);
+  if (logo.first < 0) return "in a window of " + size + " there is no logo";
+  const int first = y_at(ref.logo.first), last = y_at(ref.logo.second + 1) - 1;
+  if (!near(logo.first, first) || !near(logo.second, last)) {
+    return "in a window of " + size + " the logo covers rows " + std::to_string(logo.first) + " - " +
+           std::to_string(logo.second) + ", not " + std::to_string(first) + " - " + std::to_string(last);
+  }
+  return "";
+}
+
 // An X server of the test's own on the first free display number.
 class XServer {
  public:
@@ -168,28 +264,69 @@ class XServer {
   std::string display_;
 };
 
+// A window manager of the test's own (openbox) on the test's X server, with
+// its settings and caches in a folder of its own.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display) : display_(display) {
+    ChildOptions o;
+    o.stderr_file = home_.path() / "openbox.log";
+    const std::string home = home_.path().string();
+    o.env = {{"DISPLAY", display},
+             {"HOME", home},
+             {"XDG_CONFIG_HOME", home + "/config"},
+             {"XDG_CACHE_HOME", home + "/cache"},
+             {"XDG_DATA_HOME", home + "/data"}};
+    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"}, o);
+  }
+  ~WindowManager() {
+    process_->Signal(SIGTERM);
+    process_->WaitForExit(5s);
+  }
+  // Waits until the manager has taken the screen (what wmctrl -m reads).
+  bool WaitReady(std::chrono::milliseconds limit) {
+    ChildOptions o;
+    o.env = {{"DISPLAY", display_}};
+    o.stderr_file = "/dev/null";
+    for (const auto end = Clock::now() + limit; Clock::now() < end && process_->Running();) {
+      const auto r = RunTool({"wmctrl", "-m"}, 5s, o);
+      if (r.finished && r.exit_code == 0 && r.out.find("Openbox") != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  std::string log() const {
+    const std::vector<uint8_t> bytes = home_.Read("openbox.log");
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+ private:
+  std::string display_;
+  TempDir home_;
+  std::unique_ptr<ChildProcess> process_;
+};
+
+enum class Desktop { kBare, kOpenbox };
+
 class RealWindow : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "openbox", "wmctrl"}) {
       ASSERT_FALSE(testing_support::FindOnPath(tool).empty())
-          << tool << " is not installed (scripts/setup installs xvfb, xdotool and x11-apps)";
+          << tool << " is not installed (scripts/setup installs xvfb, xdotool, x11-apps, openbox and wmctrl)";
     }
     server_ = std::make_unique<XServer>();
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start:\n" << server_->log();
     CopyProgramFolder(dir_, true);
-    game_ = std::make_unique<GameProcess>(
-        dir_, runtime_.path(),
-        std::vector<std::pair<std::string, std::string>>{{"DISPLAY", server_->display()},
-                                                         {"SDL_VIDEODRIVER", "x11"},
-                                                         {"SDL_AUDIODRIVER", "dummy"},
-                                                         {"ALSOFT_DRIVERS", "null"}});
   }
 
   void TearDown() override {
     if (HasFailure() && !captures_.empty()) {
       // The captures go into the test's build folder for a look.
-      const fs::path folder = fs::current_path() / "window-captures";
+      const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+      std::string name = std::string(test->test_suite_name()) + "." + test->name();
+      std::replace(name.begin(), name.end(), '/', '-');
+      const fs::path folder = fs::current_path() / "window-captures" / name;
       fs::remove_all(folder);
       fs::create_directories(folder);
       for (const auto& [name, img] : captures_) {
@@ -200,11 +337,38 @@ class RealWindow : public testing::Test {
         }
         testing_support::WriteRgbPng(folder / (name + ".png"), rgb, img.width, img.height);
       }
-      const std::vector<uint8_t> err = dir_.Read("stderr.txt");
-      ADD_FAILURE() << "captures in " << folder << "\nthe game's stderr:\n" << std::string(err.begin(), err.end());
+      ADD_FAILURE() << "captures in " << folder << "\nthe game's stderr:\n" << GameStderr()
+                    << (wm_ ? "\nopenbox:\n" + wm_->log() : "");
     }
-    game_.reset();  // the game ends before its X server
+    game_.reset();  // the game ends before its window manager and its X server
+    wm_.reset();
     server_.reset();
+  }
+
+  // Starts the game on the test's X server, under openbox when asked, and
+  // waits for its window: mapped, managed by the window manager if there is
+  // one, and focused.
+  void StartGame(Desktop desktop) {
+    if (desktop == Desktop::kOpenbox) {
+      wm_ = std::make_unique<WindowManager>(server_->display());
+      ASSERT_TRUE(wm_->WaitReady(10s)) << "openbox did not start:\n" << wm_->log();
+    }
+    game_ = std::make_unique<GameProcess>(
+        dir_, runtime_.path(),
+        std::vector<std::pair<std::string, std::string>>{{"DISPLAY", server_->display()},
+                                                         {"SDL_VIDEODRIVER", "x11"},
+                                                         {"SDL_AUDIODRIVER", "dummy"},
+                                                         {"ALSOFT_DRIVERS", "null"}});
+    ASSERT_TRUE(FindWindow(10s)) << "no window named Zelkarine";
+    if (wm_) {
+      ASSERT_TRUE(WaitManaged(10s)) << "openbox never took the window";
+    }
+    ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window_}).exit_code, 0);
+  }
+
+  std::string GameStderr() const {
+    const std::vector<uint8_t> err = dir_.Read("stderr.txt");
+    return std::string(err.begin(), err.end());
   }
 
   // Runs an X tool on the test's display, killed when it hangs.
@@ -222,9 +386,25 @@ class RealWindow : public testing::Test {
       const auto r = Tool({"xdotool", "search", "--onlyvisible", "--name", "^Zelkarine$"});
       if (r.finished && r.exit_code == 0 && !r.out.empty()) {
         window_ = r.out.substr(0, r.out.find('\n'));
-        return Tool({"xdotool", "windowfocus", "--sync", window_}).exit_code == 0;
+        return true;
       }
       std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  // Waits until the window manager lists the window among its own.
+  bool WaitManaged(std::chrono::milliseconds limit) {
+    const unsigned long id = std::stoul(window_);
+    for (const auto end = Clock::now() + limit; Clock::now() < end && game_->Running();) {
+      const auto r = Tool({"wmctrl", "-l"});
+      size_t line = 0;
+      while (r.finished && line < r.out.size()) {
+        if (std::strtoul(r.out.c_str() + line, nullptr, 16) == id) return true;
+        line = r.out.find('\n', line);
+        line = line == std::string::npos ? r.out.size() : line + 1;
+      }
+      std::this_thread::sleep_for(50ms);
     }
     return false;
   }
@@ -244,6 +424,43 @@ class RealWindow : public testing::Test {
     const std::string seconds = std::to_string(static_cast<double>(how_long.count()) / 1000.0);
     const auto r = Tool({"xdotool", "keydown", key, "sleep", seconds, "keyup", key});
     return r.finished && r.exit_code == 0;
+  }
+
+  // The title: the window appears, shows the loading picture, then the menu
+  // over the backdrop, which scrolls down by 3 pixels a frame. Empty when it
+  // never came.
+  Image WaitForTitle(std::chrono::milliseconds limit) {
+    Image title, last;
+    for (const auto end = Clock::now() + limit; title.empty() && Clock::now() < end && game_->Running();) {
+      const Image first = Capture();
+      std::this_thread::sleep_for(100ms);
+      last = Capture();
+      const Shift s = FindShift(first, last, true, 120);
+      if (LitShare(last) > 0.5 && s.offset > 0 && s.match > 0.8) title = last;
+    }
+    captures_.emplace_back(title.empty() ? "title-never" : "title", last);
+    return title;
+  }
+
+  // Waits until the game has shown at least `frames` frames of the title
+  // since the call, told by how far the backdrop has scrolled: whatever the
+  // game was sent before the call has been handled by then.
+  bool WaitForFrames(int frames, std::chrono::milliseconds limit) {
+    Image first = Capture();
+    for (const auto end = Clock::now() + limit; Clock::now() < end && game_->Running();) {
+      std::this_thread::sleep_for(50ms);
+      Image now = Capture();
+      if (first.empty() || now.width != first.width || now.height != first.height) {
+        first = std::move(now);  // the window changed its size: count from here
+        continue;
+      }
+      const Box c = CanvasIn(now.width, now.height);
+      const double scale = (c.bottom - c.top + 1) / 720.0;
+      const Shift s = FindShift(first, now, true, static_cast<int>(120 * scale));
+      if (s.match > 0.8 && s.offset >= static_cast<int>(3 * frames * scale)) return true;
+      if (s.match <= 0.8) first = std::move(now);  // scrolled too far to follow: count again
+    }
+    return false;
   }
 
   // Waits until the picture stands still (the same, and not black, in three
@@ -267,26 +484,25 @@ class RealWindow : public testing::Test {
     return {};
   }
 
+  // The command with WINDOW standing for the game's window.
+  std::vector<std::string> ForWindow(std::vector<std::string> argv) const {
+    for (std::string& a : argv) {
+      if (a == "WINDOW") a = window_;
+    }
+    return argv;
+  }
+
   TempDir dir_, runtime_;
   std::unique_ptr<XServer> server_;
+  std::unique_ptr<WindowManager> wm_;
   std::unique_ptr<GameProcess> game_;
   std::string window_;
   std::vector<std::pair<std::string, Image>> captures_;
 };
 
 TEST_F(RealWindow, PlayedByKeysAlone) {
-  // The title: the window appears, shows the loading picture, then the menu
-  // over the backdrop, which scrolls down by 3 pixels a frame.
-  ASSERT_TRUE(FindWindow(10s)) << "no window named Zelkarine";
-  Image title, last;
-  for (const auto end = Clock::now() + 15s; title.empty() && Clock::now() < end && game_->Running();) {
-    const Image first = Capture();
-    std::this_thread::sleep_for(100ms);
-    last = Capture();
-    const Shift s = FindShift(first, last, true, 120);
-    if (LitShare(last) > 0.5 && s.offset > 0 && s.match > 0.8) title = last;
-  }
-  captures_.emplace_back(title.empty() ? "title-never" : "title", last);
+  ASSERT_NO_FATAL_FAILURE(StartGame(Desktop::kBare));
+  const Image title = WaitForTitle(15s);
   ASSERT_FALSE(title.empty()) << "the title's backdrop never scrolled";
 
   // Z on the new-game item (where the cursor starts) reaches the field, which
@@ -332,5 +548,131 @@ TEST_F(RealWindow, PlayedByKeysAlone) {
   EXPECT_EQ(game_->exit_code(), 0);
   EXPECT_EQ(dir_.Read("Game.ini"), testing_support::kDefaultSettingsFile);
 }
+
+// One change of the window's state, as a desktop or the player makes it, and
+// the size the window must have after it.
+struct WindowStep {
+  const char* name;
+  std::vector<std::string> command;  // WINDOW stands for the game's window
+  const char* size;                  // what the size must be, for the report
+  bool (*size_ok)(int width, int height);
+};
+
+class WindowStates : public RealWindow {
+ protected:
+  // Plays the steps from the title in its unmaximized 1280 x 720 window.
+  // After each, once the window has its new size and the game has shown a few
+  // frames since the step, the capture must show the whole canvas in the
+  // window's largest centred 16:9 rectangle: its edges and the logo's rows
+  // where the first capture has them, scaled.
+  void Play(const std::vector<WindowStep>& steps) {
+    const Image first = WaitForTitle(15s);
+    ASSERT_FALSE(first.empty()) << "the title's backdrop never scrolled";
+    ASSERT_EQ(first.width, 1280);
+    ASSERT_EQ(first.height, 720);
+    // The reference: the title once its logo stands still.
+    TitleReference ref{{}, {-1, -1}};
+    std::pair<int, int> logo = LogoRows(first);
+    for (const auto end = Clock::now() + 5s; Clock::now() < end;) {
+      const Image now = Capture();
+      const std::pair<int, int> again = LogoRows(now);
+      if (logo.first >= 0 && again == logo) {
+        ref = {LitBox(now), logo};
+        captures_.emplace_back("reference", now);
+        break;
+      }
+      logo = again;
+    }
+    ASSERT_GT(ref.logo.second, ref.logo.first) << "no logo on the title";
+
+    for (const WindowStep& step : steps) {
+      SCOPED_TRACE(step.name);
+      const auto r = Tool(ForWindow(step.command));
+      ASSERT_TRUE(r.finished && r.exit_code == 0) << "the step's command failed";
+      Image img;
+      bool sized = false;
+      for (const auto end = Clock::now() + 10s; !sized && Clock::now() < end && game_->Running();) {
+        img = Capture();
+        sized = !img.empty() && step.size_ok(img.width, img.height);
+        if (!sized) std::this_thread::sleep_for(50ms);
+      }
+      ASSERT_TRUE(sized) << "the window is " << img.width << " x " << img.height << ", not " << step.size;
+      ASSERT_TRUE(WaitForFrames(6, 10s)) << "the title stopped scrolling";
+      std::string fault = "no capture";
+      for (const auto end = Clock::now() + 5s; !fault.empty() && Clock::now() < end && game_->Running();) {
+        img = Capture();
+        fault = CanvasFault(img, ref);
+      }
+      captures_.emplace_back(step.name, img);
+      EXPECT_EQ(fault, "");
+    }
+    ASSERT_TRUE(game_->Running()) << "the game ended";
+  }
+};
+
+bool Wide(int w, int h) { return int64_t{w} * 9 == int64_t{h} * 16; }
+
+// Under openbox: maximized the window is the screen's width and shorter than
+// the screen (the title bar takes the rest), so not 16:9; Alt+Enter makes it
+// the whole screen; Alt+Enter again a window again.
+TEST_F(WindowStates, MaximizedAndFullscreenUnderAWindowManager) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(Desktop::kOpenbox));
+  Play({
+      {"maximized",
+       {"wmctrl", "-i", "-r", "WINDOW", "-b", "add,maximized_vert,maximized_horz"},
+       "1920 wide and shorter than the screen",
+       [](int w, int h) { return w == 1920 && h < 1080 && !Wide(w, h); }},
+      {"fullscreen", {"xdotool", "key", "alt+Return"}, "1920 x 1080", [](int w, int h) { return w == 1920 && h == 1080; }},
+      {"windowed-again", {"xdotool", "key", "alt+Return"}, "smaller than the screen",
+       [](int w, int h) { return w < 1920 || h < 1080; }},
+  });
+}
+
+// With no window manager the window keeps its size through Alt+Enter: the
+// canvas must still fit that window, not the screen.
+TEST_F(WindowStates, ResizedThenFullscreenWithoutAWindowManager) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(Desktop::kBare));
+  auto resized = [](int w, int h) { return w == 1066 && h == 600; };  // the game keeps the dragged size at 16:9
+  Play({
+      {"resized", {"xdotool", "windowsize", "WINDOW", "1000", "600"}, "1066 x 600", resized},
+      {"fullscreen", {"xdotool", "key", "alt+Return"}, "1066 x 600", resized},
+      {"windowed-again", {"xdotool", "key", "alt+Return"}, "1066 x 600", resized},
+  });
+}
+
+// Another program closes or destroys the window: the game ends as a close
+// does, with exit code 0, "Game.ini" and "dir.txt" written and no X error.
+struct OutsideClose {
+  const char* name;
+  Desktop desktop;
+  std::vector<std::string> command;  // WINDOW stands for the game's window
+};
+
+void PrintTo(const OutsideClose& c, std::ostream* os) { *os << c.name; }
+
+class ClosedFromOutside : public RealWindow, public testing::WithParamInterface<OutsideClose> {};
+
+TEST_P(ClosedFromOutside, EndsAsACloseDoes) {
+  ASSERT_NO_FATAL_FAILURE(StartGame(GetParam().desktop));
+  ASSERT_FALSE(WaitForTitle(15s).empty()) << "the title's backdrop never scrolled";
+  // "dir.txt" was read at the start; the close writes it anew.
+  fs::remove(dir_.path() / "dir.txt");
+  const auto r = Tool(ForWindow(GetParam().command));
+  ASSERT_TRUE(r.finished && r.exit_code == 0) << "the command failed";
+  ASSERT_TRUE(game_->WaitForExit(10s)) << "still running";
+  EXPECT_EQ(game_->exit_code(), 0);
+  EXPECT_EQ(dir_.Read("Game.ini"), testing_support::kDefaultSettingsFile);
+  EXPECT_EQ(dir_.Read("dir.txt"), testing_support::kDataDirFile);
+  const std::string err = GameStderr();
+  EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
+  EXPECT_EQ(err.find("X connection"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ClosedFromOutside,
+    testing::Values(OutsideClose{"DestroyedWithoutAWindowManager", Desktop::kBare, {"xdotool", "windowclose", "WINDOW"}},
+                    OutsideClose{"DestroyedUnderOpenbox", Desktop::kOpenbox, {"xdotool", "windowclose", "WINDOW"}},
+                    OutsideClose{"ClosedByOpenbox", Desktop::kOpenbox, {"wmctrl", "-i", "-c", "WINDOW"}}),
+    [](const testing::TestParamInfo<OutsideClose>& info) { return std::string(info.param.name); });
 
 }  // namespace

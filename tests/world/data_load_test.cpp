@@ -2,6 +2,7 @@
 // of the steps, and the boxes of a missing file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "engine/COggVStm.h"
 #include "engine/CXa2.h"
 #include "engine/System.h"
+#include "tests/support/sound_support.h"
 #include "tests/support/test_support.h"
 #include "tests/world/data_fixture.h"
 #include "world/CLoadFile.h"
@@ -201,6 +203,99 @@ TEST(BuiltLists, GlyphListAndTrigTables) {
   EXPECT_NEAR(t.CosTable[128], -1.0, 1e-15);
   EXPECT_NEAR(t.SinTable[192], -1.0, 1e-15);
   EXPECT_NEAR(t.SinTable[32], std::sqrt(0.5), 1e-15);
+}
+
+// The sound files are opened on several threads at once, but what a damaged
+// sound list shows is what opening them one after the other in list order
+// shows: the effects 0..31 (lines 64..95), then each track 0..63 with its
+// loop-point file; only the first failure is reported, and nothing after it
+// stays loaded. Each line names a file of its own unless a case shares one.
+struct SoundFault {
+  int32_t line;      // of the sound list
+  const char* what;  // "missing", "not ogg", "no loop file"
+};
+struct SoundFaultCase {
+  std::vector<SoundFault> faults;
+  int32_t reported;         // the line whose failure is reported
+  const char* shared_file;  // lines 64 and 80 name this one file, when set
+  bool box;                 // a missing loop-point file shows the missing-file box
+};
+
+std::string LineFile(int32_t line) { return "s" + std::to_string(line) + ".ogg"; }
+
+TEST(DataLoadSound, TheFirstFailureInListOrderIsTheOneReportedAndNothingAfterItStaysOpen) {
+  const SoundFaultCase cases[] = {
+      {{{67, "missing"}, {84, "not ogg"}, {5, "missing"}}, 67, nullptr, false},
+      {{{84, "not ogg"}, {0, "missing"}, {95, "missing"}}, 84, nullptr, false},
+      {{{9, "no loop file"}, {12, "missing"}}, 9, nullptr, true},
+      {{{7, "missing"}, {6, "no loop file"}}, 6, nullptr, true},
+      {{{6, "not ogg"}, {6, "no loop file"}, {2, "not ogg"}}, 2, nullptr, false},
+      {{{63, "missing"}}, 63, nullptr, false},
+      {{{64, "missing"}}, 64, "shared.ogg", false},  // one file behind effects 0 and 16: one report
+  };
+  const std::vector<uint8_t> tone = sound_test::EncodeOgg(sound_test::Tone(4410, 440.0));
+  for (const SoundFaultCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "reported line " << c.reported);
+    TempDir dir;
+    data_fixture::WriteDataFolder(dir);
+    std::u16string list;
+    for (int32_t line = 0; line < 96; ++line) {
+      std::string name = LineFile(line);
+      if (c.shared_file && (line == 64 || line == 80)) name = c.shared_file;
+      list += data_fixture::ListLine(u"ogg\\" + std::u16string(name.begin(), name.end()));
+      dir.Write("data/ogg/" + name, tone);
+      dir.Write("data/ogg/" + name + ".sli", testing_support::Utf16File(u"LoopStart=10\r\nLoopLength=400\r\n"));
+    }
+    dir.Write("data/ogg/ogg_0000.txt", testing_support::Utf16File(list));
+    for (const SoundFault& f : c.faults) {
+      const std::string name = c.shared_file && f.line == 64 ? c.shared_file : LineFile(f.line);
+      const std::string what = f.what;
+      if (what == "missing") std::filesystem::remove(dir.path() / "data/ogg" / name);
+      if (what == "not ogg") dir.Write("data/ogg/" + name, {'n', 'o', 't', ' ', 'o', 'g', 'g'});
+      if (what == "no loop file") std::filesystem::remove(dir.path() / "data/ogg" / (name + ".sli"));
+    }
+
+    Game game;
+    System& s = *game.sys;
+    s.SoundMode = 2;
+    s.DataFolderPath = dir.folder() + u"data\\";
+    game.xa2->SetSystem(&s);
+    ASSERT_EQ(game.xa2->Init(), AudioStart::Ok);
+    MarkAllOggSlotsClosed();
+    BoxRecorder boxes;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(game.LoadAllData());
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const std::string reported = c.shared_file && c.reported == 64 ? c.shared_file : LineFile(c.reported);
+    if (c.box) {
+      EXPECT_EQ(err, "");
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      const std::u16string sli(reported.begin(), reported.end());
+      EXPECT_EQ(boxes.boxes[0].text, dir.folder() + u"data\\ogg\\" + sli + u".sli ファイルが見つかりません");
+    } else {
+      EXPECT_TRUE(boxes.boxes.empty());
+      // One line, naming the file of the first failure.
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_NE(err.find("/" + reported), std::string::npos) << err;
+      bool missing = false;
+      for (const SoundFault& f : c.faults) missing |= f.line == c.reported && std::string(f.what) == "missing";
+      EXPECT_EQ(err.rfind("Open Error : ", 0) == 0, missing) << err;
+    }
+    // The effects before the failing one are on their voices, none after it;
+    // the tracks before the failing one are open (and it, when its loop-point
+    // file failed), none after it.
+    const int32_t failed_effect = c.reported >= 64 ? c.reported - 64 : 32;
+    for (int32_t n = 0; n < 32; ++n) {
+      EXPECT_EQ(game.xa2->SeBufferDescription(n)->AudioBytes > 0, n < failed_effect) << "effect " << n;
+    }
+    const int32_t open_tracks = c.reported >= 64 ? 0 : c.reported + (c.box ? 1 : 0);
+    for (int32_t t = 0; t < 64; ++t) EXPECT_EQ(OggSlots[t].open, t < open_tracks ? 1 : 0) << "track " << t;
+    EXPECT_EQ(game.world->DataTables.TalkTexts.Block[0][0], 0);  // nothing after the sound step
+    game.xa2->Shutdown();
+    CloseAllOggSlots();
+    game.ReleaseAll();
+  }
 }
 
 }  // namespace
