@@ -7,6 +7,7 @@
 #include "engine/COggVStm.h"
 #include "engine/Dice.h"
 #include "engine/System.h"
+#include "field/CEvent001.h"
 #include "world/CLoadFile.h"
 #include "world/Game.h"
 #include "world/progression.h"
@@ -183,6 +184,7 @@ void CObjectIcDXBtl40::ExitWhenPaged() {
     StartMusicTrack(s, s.SavedMusicTrack, false);
     w.FieldBattle.ReturnedFromBattle = 1;
     w.Map.Scene.SceneId = kFieldScene;
+    HoldPressesUntilConfirmUp();  // the confirm that turned the last page opens nothing on the field
     s.BgmRestartRequest = 0;
     s.BgmFadeOutRequest = 0;
     s.BgmFadeInRequest = 1;

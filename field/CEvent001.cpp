@@ -50,6 +50,7 @@ struct DoorLatch {
 // them, and a latch whose word was cleared belongs to an earlier game.
 struct EventLatches {
   int32_t EventObject = 0;
+  bool ConfirmFromElsewhere = false;  // a held confirm came over from another scene
   DoorLatch door;
   EventRun chest, talk, shop, inn, party, boss, ending;
 };
@@ -158,6 +159,8 @@ void OpenChoiceTalk(MapSceneEntity& w, EventRun& run) {
 
 void ResetMapEventLatches() { g_ev = EventLatches{}; }
 
+void HoldPressesUntilConfirmUp() { g_ev.ConfirmFromElsewhere = true; }
+
 CEvent001::CEvent001(Game* game) : xa2_(game->xa2), sys_(game->sys), world_(game->world), battle_(game->battle) {}
 
 int32_t CEvent001::ShowMessage(int32_t firstEntry, int32_t pageCount, int32_t choiceMode, int32_t instantClose) {
@@ -189,9 +192,15 @@ bool CEvent001::LeaveMap() {
   return true;
 }
 
+// A press starts nothing once a battle has been asked for: the battle goes
+// first, and a talk begun under its fade would be cut off by the hand-over.
+// Nor does a confirm held over from the battle's last page or the title.
 bool CEvent001::Pressed(int32_t object) const {
-  return (sys_->ButtonBits & kButtonConfirm) && world_->MenuState.TalkWindowState == kWindowIdle &&
-         world_->Map.Scene.PlayerBlocked == 1 && g_ev.EventObject == object;
+  const FieldBattleWords& fb = world_->FieldBattle;
+  const bool battle_asked = fb.EncounterRequest != 0 || fb.ScriptedBattleRequest != 0;
+  return (sys_->ButtonBits & kButtonConfirm) && !g_ev.ConfirmFromElsewhere && !battle_asked &&
+         world_->MenuState.TalkWindowState == kWindowIdle && world_->Map.Scene.PlayerBlocked == 1 &&
+         g_ev.EventObject == object;
 }
 
 bool CEvent001::Pressable(int32_t map, int32_t object, int32_t word, int32_t value) const {
@@ -228,6 +237,7 @@ bool CEvent001::Update() {
   MapSceneEntity& w = *world_;
   const int32_t map = w.Map.Scene.MapNumber;
   g_ev.EventObject = w.DataTables.MessageState.FacedObject;
+  if (!(sys_->ButtonBits & kButtonConfirm)) g_ev.ConfirmFromElsewhere = false;
   if (g_ev.door.object >= 0 && !IsActive(w, g_ev.door.object)) g_ev.door = DoorLatch{};
 
   for (const PageRewrite& r : PageRewrites()) {

@@ -61,3 +61,6 @@ class CEvent001 {
 
 // Drops every event latch (a new game, the title and the tests).
 void ResetMapEventLatches();
+// The field starts after another scene (a battle, the title): a confirm still
+// held from there has done its work, so it starts no event until released.
+void HoldPressesUntilConfirmUp();

@@ -201,6 +201,7 @@ int32_t Game::FieldSceneFrame() {
       StartMusicTrack(s, scripted ? kBossTrack : kBattleTrack, true);
       s.BgmRestartRequest = 0;
       w.ClearMenuState();
+      msg.TalkActive = 0;  // no talk outlives the hand-over, so the player can walk after the battle
       scene.RandomEncounterBattle = scripted ? 0 : 1;
       words.TroopId = scripted ? events::kBossTroop : 0;
       fb.EncounterRequest = 0;

@@ -9,6 +9,7 @@
 #include "engine/CXi.h"
 #include "engine/Shell.h"
 #include "engine/System.h"
+#include "field/CEvent001.h"
 #include "field/CMenuIcDX.h"
 #include "field/CObjectIcDX.h"
 #include "field/save_slot_list.h"
@@ -78,6 +79,7 @@ void FinishFieldStart(MapSceneEntity& w, System& sys) {
   sys.BgmFadeInRequest = 1;
   // Nothing of the last game's talk, nor a cursor's repeat phase, carries into this one.
   ResetTalkWindowStatics();
+  HoldPressesUntilConfirmUp();
   g_title.TitleRepeating = g_title.RowRepeating = g_title.ColumnRepeating = 0;
 }
 

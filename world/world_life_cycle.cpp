@@ -127,6 +127,7 @@ void MapSceneEntity::ResetLastingState() {
   ZeroArea(DataTables.LearnedCount);
   DataTables.MessageState.FacedObject = 0;
   DataTables.MessageState.HelpEntry = 1;
+  DataTables.MessageState.TalkActive = 0;  // a talk cut off by the reset does not hold the next game's player
   ReleaseMapCells();
   ClearFromMapBlock();
 }

@@ -122,6 +122,52 @@ TEST_F(MapEventsTest, AChestOpensOnceAndStaysOpen) {
   EXPECT_EQ(world().FieldObjects[36].Pages[0].Look, 1);
 }
 
+// Confirm in the frames in which a battle starts opens nothing: the battle
+// goes first, and the hand-over leaves no talk holding the player.
+TEST_F(MapEventsTest, APressWhileABattleIsAskedForStartsNothing) {
+  const struct {
+    int32_t map, object;
+  } pressed[] = {{910, 36}, {905, 3}, {904, 32}, {902, 32}};  // a chest, a person, a shop, the inn
+  for (bool scripted : {false, true}) {
+    for (const auto& p : pressed) {
+      SCOPED_TRACE(testing::Message() << "map " << p.map << " object " << p.object << (scripted ? " boss" : ""));
+      Facing(p.map, p.object);
+      world().Map.ScreenFade.FadeLevel = 0;
+      (scripted ? world().FieldBattle.ScriptedBattleRequest : world().FieldBattle.EncounterRequest) = 1;
+      Frame(kDirUp, kButtonConfirm);
+      EXPECT_EQ(menu().TalkWindowState, 0);
+      EXPECT_EQ(msg().TalkActive, 0);
+      EXPECT_EQ(scene().ShopOpen, 0);
+      // At full black the battle takes over, and no talk outlives it.
+      msg().TalkActive = 1;
+      world().Map.ScreenFade.FadeLevel = 255;
+      Frame(kDirUp, kButtonConfirm);
+      EXPECT_EQ(scene().SceneId, 3);
+      EXPECT_EQ(msg().TalkActive, 0);
+      scene().SceneId = 4;
+      world().Map.ScreenFade.FadeLevel = 0;
+      world().Map.ScreenFade.FadeInSwitch = 0;
+      world().BattleWords.PlayerInputEnabled = 1;
+      Place(p.object, 30, 30);  // out of the next case's way
+      ResetMapEventLatches();
+    }
+  }
+}
+
+// A confirm still held when the field comes back from a battle or the title
+// has done its work there: the chest in front opens on the next press only.
+TEST_F(MapEventsTest, AConfirmHeldFromAnotherSceneWaitsForItsRelease) {
+  Facing(910, 36);
+  HoldPressesUntilConfirmUp();
+  Frame(kDirUp, kButtonConfirm);
+  Frame(kDirUp, kButtonConfirm);
+  EXPECT_EQ(menu().TalkWindowState, 0);
+  Frame(kDirUp);
+  Frame(kDirUp, kButtonConfirm);
+  EXPECT_EQ(menu().TalkWindowState, 1);
+  EXPECT_EQ(msg().TalkEntry, 70);
+}
+
 TEST_F(MapEventsTest, ChestContentsStayWithinTheirBounds) {
   Inventory& inv = world().DataTables.Inventory;
   inv.EntryCount = 1;

@@ -16,6 +16,9 @@ namespace {
 
 const char* const kCommandNames[] = {"attack", "magic", "guard", "item", "row", "escape", "none"};
 constexpr int32_t kWholeSideTarget = 9;  // a magic's target kind: every foe
+constexpr int32_t kOneFoeTarget = 7;     // and one foe
+constexpr int32_t kBossTroop = 80;
+constexpr int32_t kReadingFrames = 20;  // a result page is kept once it has shown this long
 
 bool Alive(const EnemyBattler& e) { return !e.Down && !e.Stone && !e.Gone && !e.EmptySlot; }
 bool Able(const PartyBattler& p) { return !p.Down && !p.Stone && !p.Escaped && !p.Absent; }
@@ -103,6 +106,7 @@ Player::Choice Player::Decide(int32_t member, const BattlePlan& plan, int32_t ro
   if (round != claims_round_) {
     claims_round_ = round;
     claimed_.clear();
+    debuffs_.clear();
     std::fill(std::begin(aimed_), std::end(aimed_), 0.0);
   }
   auto unclaimed = [&](int32_t slot) { return std::find(claimed_.begin(), claimed_.end(), slot) == claimed_.end(); };
@@ -187,10 +191,28 @@ Player::Choice Player::Decide(int32_t member, const BattlePlan& plan, int32_t ro
   const bool helper = !striker || lowest_share < 0.2;
   const bool weak_blow = aim == nullptr || blow < 0.05 * aim->Hp;
 
+  // In the boss fight a member who can weaken the boss's blows or its magic
+  // does so first (one caster a round for each), while nobody is about to fall.
+  int32_t debuff = 0;
+  if (plan.boss && aim && lowest_share >= 0.3) {
+    for (const auto& [kind, already] : {std::pair{kMagicPowDwn, aim->PowDwn}, std::pair{kMagicMgcPwDwn, aim->MgcPwDwn}}) {
+      for (int32_t i = 0; !debuff && !already && i < w.DataTables.LearnedCount[id]; ++i) {
+        const int32_t m = w.DataTables.LearnedMagicLists[id].Entries[i].MagicId;
+        if (m > 0 && m < kMagicCount && magic[m].Kind == kind && magic[m].TargetKind == kOneFoeTarget &&
+            affordable(m) && std::find(debuffs_.begin(), debuffs_.end(), kind) == debuffs_.end()) {
+          debuff = m;
+          debuffs_.push_back(kind);
+        }
+      }
+    }
+  }
+
   Choice c;
   c.target = first_enemy;
   if (plan.try_escape && round == 1 && !plan.boss) {
     c.command = kCommandEscape;
+  } else if (debuff) {
+    c = {kCommandMagic, debuff, 0, false, first_enemy};
   } else if (fallen >= 0 && unclaimed(fallen) && Quantity(kLifeLeaf) > 0 && enemies > 0 && !striker) {
     c = {kCommandItem, 0, kLifeLeaf, true, fallen};
   } else if (hurt && heal && helper) {
@@ -215,7 +237,7 @@ Player::Choice Player::Decide(int32_t member, const BattlePlan& plan, int32_t ro
   if ((c.command == kCommandMagic || c.command == kCommandItem) && c.own_side) claimed_.push_back(c.target);
   // A blow or a single spell goes to the first foe that what is already
   // aimed this round does not fell; a whole-side spell reaches them all.
-  if ((c.command == kCommandAttack || c.command == kCommandMagic) && !c.own_side && first_enemy >= 0) {
+  if ((c.command == kCommandAttack || c.command == kCommandMagic) && !c.own_side && first_enemy >= 0 && !debuff) {
     const MagicRecord& r = magic[c.command == kCommandMagic ? c.magic : 0];
     auto damage_on = [&](const EnemyBattler& e, int32_t halvings) {
       return c.command == kCommandMagic ? SpellOn(me, r, e, halvings) : BlowOn(me, e);
@@ -307,16 +329,45 @@ bool Player::FightBattle(const BattlePlan& plan) {
     return false;
   }
   record.troop = w.BattleWords.TroopId;
+  auto party_hp = [&](bool most) {
+    int32_t sum = 0;
+    for (const PartyBattler& p : b.PartyBattlers) {
+      if (!p.Absent) sum += std::max(0, most ? p.MaxHp : p.Hp);
+    }
+    return sum;
+  };
+  record.lowest_hp = party_hp(false);
   bool running = false;
+  int result_pages_kept = 0;
   for (int guard = 0; guard < 200000 && Scene() == kBattleScene; ++guard) {
+    record.lowest_hp = std::min(record.lowest_hp, party_hp(false));
     if (b.Control.BattleOverCounter > 0 && record.outcome.empty()) {
+      record.end_hp = party_hp(false);
+      record.max_hp = party_hp(true);
       bool enemies_out = true, party_out = true;
       for (const EnemyBattler& e : b.EnemyBattlers) enemies_out = enemies_out && !Alive(e);
       for (const PartyBattler& p : b.PartyBattlers) party_out = party_out && (p.Down || p.Stone || p.Absent);
       record.outcome = enemies_out ? "won" : party_out ? "lost" : "escaped";
     }
+    if (w.MenuState.TargetWindowState == kResultPageLast) {
+      // The press that turned to the last page is held on through the fade.
+      Hold(plat::kKeyZ, true);
+      if (!Frame()) return Fail("the program ended in a battle");
+      continue;
+    }
     if (w.MenuState.TargetWindowState > 0) {
-      // The result pages: each press turns one.
+      // The result pages: each press turns one. Asked for, the pages of a
+      // battle won with a level-up are kept, each once it has been read.
+      const int32_t* flags = w.BattleWords.BattleReportFlags;
+      const bool level_up = std::any_of(flags + 1, flags + 6, [](int32_t f) { return f != 0; });
+      if (!sights_[kResultPages].empty() && level_up && record.outcome == "won") {
+        if (b.Control.ResultPageTimer < kReadingFrames) {
+          if (!Frame()) return Fail("the program ended in a battle");
+          continue;
+        }
+        const std::string stem = sights_[kResultPages];
+        if (!KeepFrame(stem + "-" + std::to_string(++result_pages_kept) + ".png")) return false;
+      }
       if (!Tap(plat::kKeyZ, 2)) return Fail("the program ended in a battle");
       continue;
     }
@@ -336,7 +387,10 @@ bool Player::FightBattle(const BattlePlan& plan) {
       if (verbose_) {
         std::printf("[road]   round %d: enemies", record.rounds);
         for (const EnemyBattler& e : b.EnemyBattlers) {
-          if (!e.EmptySlot) std::printf(" %d/%d%s", e.Hp, e.MaxHp, e.Down ? " down" : "");
+          if (!e.EmptySlot) {
+            std::printf(" %d/%d%s%s%s", e.Hp, e.MaxHp, e.Down ? " down" : "", e.PowDwn ? " weak" : "",
+                        e.MgcPwDwn ? " hexed" : "");
+          }
         }
         std::printf("; party");
         for (const PartyBattler& p : b.PartyBattlers) {
@@ -347,21 +401,28 @@ bool Player::FightBattle(const BattlePlan& plan) {
     }
     const MenuState& m = w.MenuState;
     if (b.Control.BattleOverCounter == 0 && m.MainWindowState == kMenuCommand && m.MainOpenLevel == kOpenLevelFull) {
-      if (!battle_frame_.empty() && w.Map.ScreenFade.FadeLevel != 0) {
+      if (!sights_[kBattleStart].empty() && w.Map.ScreenFade.FadeLevel != 0) {
         if (!Frame()) return Fail("the program ended in a battle");
         continue;  // the battle is still fading in
       }
-      if (!battle_frame_.empty()) {
-        const std::string path = battle_frame_;
-        battle_frame_.clear();
-        if (!KeepFrame(path)) return false;
-      }
+      if (!KeepSight(kBattleStart)) return false;
       if (!ChooseFor(b.Control.CommandMember, plan, record.rounds)) return false;
       continue;
     }
     if (!Frame()) return Fail("the program ended in a battle");
   }
   if (Scene() == kBattleScene) return Fail("the battle does not end");
+  if (result_pages_kept > 0) sights_[kResultPages].clear();
+  if (Scene() == kFieldScene) {
+    // Confirm still held while the field fades in: it opens nothing there.
+    if (!WaitFor([&] { return w.Map.ScreenFade.FadeLevel == 0; }, 120, "the field after the battle")) return false;
+    if (!Frames(3)) return Fail("the program ended after a battle");
+    // (The boss's outcome is told without a press.)
+    if (w.MenuState.TalkWindowState != 0 && record.troop != kBossTroop) {
+      return Fail("the confirm held from the battle's last page opened a talk");
+    }
+  }
+  ReleaseAll();
   record.frames = frames_ - start;
   if (record.outcome.empty()) record.outcome = "?";
   plan_.try_escape = false;  // one battle's try

@@ -32,8 +32,64 @@ Player::Player(scenario::Game& game) : game_(game), verbose_(std::getenv("ZELK_R
 // --- frames and keys ---------------------------------------------------------
 
 bool Player::Frame() {
+  BusyHands();
   ++frames_;
   return game_.Frames(1);
+}
+
+namespace {
+
+enum Moment { kNoMoment, kEncounterStart, kDoorFade, kBattleEnd, kTalkOpening, kMenuClosing, kShopConfirmClosing };
+
+// The keys of each awkward moment, by the frame of the moment they come in.
+struct AwkwardPress {
+  Moment moment;
+  int frame;
+  int key;
+};
+constexpr AwkwardPress kAwkwardPresses[] = {
+    {kEncounterStart, 0, plat::kKeyZ}, {kEncounterStart, 6, plat::kKeyX}, {kEncounterStart, 12, plat::kKeyA},
+    {kDoorFade, 2, plat::kKeyZ},       {kDoorFade, 8, plat::kKeyX},       {kDoorFade, 14, plat::kKeyA},
+    {kBattleEnd, 1, plat::kKeyX},      {kBattleEnd, 4, plat::kKeyA},      {kTalkOpening, 1, plat::kKeyZ},
+    {kTalkOpening, 3, plat::kKeyX},    {kMenuClosing, 0, plat::kKeyA},    {kShopConfirmClosing, 0, plat::kKeyZ},
+};
+
+}  // namespace
+
+void Player::BusyHands() {
+  if (!busy_hands_) return;
+  const MapSceneEntity& w = world();
+  const MenuState& m = w.MenuState;
+  Moment now = kNoMoment;
+  if (Scene() == kFieldScene) {
+    if (w.FieldBattle.EncounterRequest == 1 || w.FieldBattle.ScriptedBattleRequest >= 1) {
+      now = kEncounterStart;
+    } else if (w.Map.ScreenFade.FadeOutSwitch == 1 && w.Map.ScreenFade.EndRequest == 0) {
+      now = kDoorFade;  // a door's, or the inn's night
+    } else if (m.TalkWindowState == kWindowOpening) {
+      now = kTalkOpening;
+    } else if (m.MainWindowState == kWindowClosing) {
+      now = kMenuClosing;
+    } else if (m.ShopConfirmWindowState == kWindowClosing) {
+      now = kShopConfirmClosing;
+    }
+  } else if (Scene() == kBattleScene && battle().Control.BattleOverCounter > 0) {
+    now = kBattleEnd;
+  }
+  moment_frames_ = now == moment_ ? moment_frames_ + 1 : 0;
+  moment_ = now;
+  if (now == kNoMoment) return;
+  if (moment_frames_ == 0) {
+    switch (now) {
+      case kEncounterStart: ++awkward_.encounter_starts; break;
+      case kDoorFade: ++awkward_.door_fades; break;
+      case kBattleEnd: ++awkward_.battle_ends; break;
+      default: ++awkward_.windows; break;
+    }
+  }
+  for (const AwkwardPress& a : kAwkwardPresses) {
+    if (a.moment == now && a.frame == moment_frames_) plat::TapScriptedKey(a.key);
+  }
 }
 
 bool Player::Frames(int n) {
@@ -100,6 +156,13 @@ bool Player::KeepFrame(const std::string& path) {
   ++frames_;
   if (!game_.SaveFrame(path)) return Fail("could not keep the frame " + path);
   return true;
+}
+
+bool Player::KeepSight(Sight sight) {
+  if (sights_[sight].empty()) return true;
+  const std::string path = sights_[sight];
+  sights_[sight].clear();
+  return KeepFrame(path);
 }
 
 bool Player::Fail(const std::string& what) {
@@ -199,6 +262,12 @@ bool Player::HandleInterruptions(bool& interrupted) {
     return MendParty();
   }
   if (Scene() != kFieldScene) return Fail("left the field while walking");
+  if (w.MenuState.MainWindowState != 0 && w.Map.ScreenFade.FadeLevel == 0) {
+    interrupted = true;  // a menu key pressed in a fade opened the menu: closed again
+    ++awkward_.menus_opened;
+    ReleaseAll();
+    return CloseMenu();
+  }
   if (w.Map.ScreenFade.FadeLevel != 0 || w.BattleWords.PlayerInputEnabled != 1 ||
       w.FieldBattle.EncounterRequest == 1) {
     interrupted = true;
@@ -263,11 +332,28 @@ bool Player::WalkTo(const std::vector<Cell>& goals, const std::string& what, con
   return Fail(what + ": too long on the way");
 }
 
+bool Player::ArriveOn(int32_t map, const std::string& what) {
+  const MapSceneEntity& w = world();
+  ReleaseAll();
+  if (!WaitFor(
+          [&] {
+            return Map() == map && Scene() == kFieldScene && w.Map.ScreenFade.FadeLevel == 0 && AtRest() &&
+                   w.BattleWords.DoorCounter == 0 && w.Map.Scene.MapAmbienceRequest == 0;
+          },
+          600, what)) {
+    return false;
+  }
+  if (w.MenuState.MainWindowState != 0) {
+    ++awkward_.menus_opened;
+    if (!CloseMenu()) return false;
+  }
+  return WaitFieldReady(what);
+}
+
 bool Player::TakeTouchDoor(int32_t object, int32_t next_map) {
   const std::string what = "the door " + std::to_string(object) + " to map " + std::to_string(next_map);
   if (!WalkTo({ObjectCell(object)}, what, {object})) return false;
-  if (!WaitFor([&] { return Map() == next_map && FieldReady(); }, 600, what)) return false;
-  return true;
+  return ArriveOn(next_map, what);
 }
 
 bool Player::TakeTownDoor(int32_t object, int32_t next_map) {
@@ -278,7 +364,7 @@ bool Player::TakeTownDoor(int32_t object, int32_t next_map) {
   const bool opened = WaitFor([&] { return world().BattleWords.DoorCounter >= 1; }, 20, what + " opening");
   ReleaseAll();
   if (!opened) return false;
-  return WaitFor([&] { return Map() == next_map && FieldReady(); }, 600, what);
+  return ArriveOn(next_map, what);
 }
 
 bool Player::FaceObject(int32_t object) {
@@ -397,6 +483,7 @@ bool Player::Buy(int32_t item, int32_t times, bool ten) {
     if (!MoveFieldCursor(m.ListRow, row, plat::kKeyUp, plat::kKeyDown)) return Fail(what);
     const int32_t gold = s.Gold;
     if (!press(plat::kKeyZ) || !wait([&] { return m.ShopConfirmWindowState == kWindowActive; })) return false;
+    if (!KeepSight(kShopConfirm)) return false;
     if (!Tap(plat::kKeyRight, 2)) return false;
     if (m.ColumnCursor != 1) return Fail(what + ": the purchase is refused");
     if (!Tap(plat::kKeyZ)) return false;
@@ -549,6 +636,8 @@ bool Player::EquipBest() {
                  "an equipment page")) {
       return false;
     }
+    const int32_t* worn = Member(slot).Equipment;
+    if (std::find(worn, worn + 5, 0) != worn + 5 && !KeepSight(kEmptySlot)) return false;
     if (!Frame() || !Tap(plat::kKeyX)) return false;
     if (!WaitFor([&] { return m.PageWindowState == 0 && m.PickWindowState == kWindowActive; }, 60,
                  "back to the member pick")) {
@@ -614,8 +703,11 @@ bool Player::UseItemInField(int32_t item, int32_t target, int32_t units) {
     return Fail(what + ": the item cursor");
   }
   if (!Tap(plat::kKeyZ)) return false;
-  if (!WaitFor([&] { return m.ActionWindowState == kWindowActive; }, 60, what + ": the action window")) return false;
-  if (!Tap(plat::kKeyZ)) return false;
+  if (!WaitFor([&] { return m.ActionWindowState == kWindowActive && m.ActionOpenLevel == kOpenLevelFull; }, 60,
+               what + ": the action window")) {
+    return false;
+  }
+  if (!KeepSight(kItemAction) || !Tap(plat::kKeyZ)) return false;
   if (!WaitFor([&] { return m.TargetWindowState == kWindowActive; }, 60, what + ": the target window")) return false;
   if (!MoveFieldCursor(m.ListRow, target, plat::kKeyUp, plat::kKeyDown)) return Fail(what + ": the target");
   // The windows stay open for the next unit.

@@ -41,6 +41,9 @@ struct BattleRecord {
   int64_t frames = 0;
   int32_t rounds = 0;
   std::string outcome;  // "won", "escaped", "lost"
+  // The party's total HP (members present): its lowest during the battle,
+  // at the battle's end and at most.
+  int32_t lowest_hp = 0, end_hp = 0, max_hp = 0;
 };
 
 // How the party fights: the commands a player chooses, by situation.
@@ -69,6 +72,14 @@ class Player {
   bool Tap(int key, int after = 1);
   // Runs frames until the condition holds; on failure reports `what` with Where().
   bool WaitFor(const std::function<bool()>& done, int limit, const std::string& what);
+  // How often the player pressed keys where its hands were busy, by moment.
+  struct AwkwardKeys {
+    int encounter_starts = 0, door_fades = 0, battle_ends = 0, windows = 0;
+    int menus_opened = 0;  // field menus that such a key opened (the player closed them again)
+  };
+  const AwkwardKeys& awkward_keys() const { return awkward_; }
+  // Off: the player presses only the keys its script names (tests that time keys themselves).
+  void SetBusyHands(bool on) { busy_hands_ = on; }
   // Where the road stands, for failure messages.
   std::string Where();
   bool Fail(const std::string& what);
@@ -145,8 +156,16 @@ class Player {
   // --- battles ------------------------------------------------------------
   // Fights the battle that has begun until the field or the title is back.
   bool FightBattle(const BattlePlan& plan);
-  // The next battle keeps its frame at the first command as a PNG.
-  void KeepBattleFrame(const std::string& path) { battle_frame_ = path; }
+  // Sights whose frame the player keeps (as a PNG) the next time it meets them.
+  enum Sight {
+    kBattleStart,   // a battle's first command
+    kResultPages,   // every result page of a battle won with a level-up (the path a stem: "-1.png" ...)
+    kShopConfirm,   // the shop's confirmation of a purchase
+    kItemAction,    // the field menu's item-action window
+    kEmptySlot,     // an equipment page with an empty slot
+    kSightCount
+  };
+  void KeepNext(Sight sight, const std::string& path) { sights_[sight] = path; }
   const std::vector<BattleRecord>& battles() const { return battles_; }
   BattlePlan& plan() { return plan_; }
   // How often each command was registered in battle (attack .. escape).
@@ -170,6 +189,13 @@ class Player {
   bool MoveFieldCursor(const int32_t& cursor, int32_t target, int key_less, int key_more, int limit = 40);
   bool MoveToCell(int32_t wanted, const std::function<int32_t()>& cell);
   bool SettleAfterStep();
+  // Waits for the next map to fade in and gives the field back: a menu that a
+  // key pressed during the door's fade opened is closed again.
+  bool ArriveOn(int32_t map, const std::string& what);
+  // Taps the keys that a player's busy hands press at the awkward moments:
+  // an encounter's start, a door's fade, the battle's end, a window opening
+  // or closing.
+  void BusyHands();
 
   // A member's command in battle: what to do and to whom.
   struct Choice {
@@ -195,9 +221,16 @@ class Player {
   BattlePlan plan_;
   int32_t commands_used_[7] = {};
   std::vector<int32_t> claimed_;  // party slots healed or revived by a command of this round
+  std::vector<int32_t> debuffs_;  // the kinds of weakening magic aimed at the boss this round
   double aimed_[kEnemySlots] = {};  // damage aimed at each foe by the commands of this round
   int32_t claims_round_ = -1;
-  std::string battle_frame_;
+  // Keeps the frame of a sight that was asked for, once.
+  bool KeepSight(Sight sight);
+  std::string sights_[kSightCount];
+  AwkwardKeys awkward_;
+  bool busy_hands_ = true;
+  int32_t moment_ = 0;         // the awkward moment of the last frame (0: none)
+  int32_t moment_frames_ = 0;  // how many frames it has lasted
   bool verbose_ = false;  // ZELK_ROAD_VERBOSE set: every command and every hit is printed
 };
 

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/System.h"
 #include "field/event_catalogue.h"
@@ -57,28 +59,64 @@ constexpr size_t kFieldBattles = 3;
 // The level every member has when the party faces the boss.
 constexpr int32_t kBossLevel = 12;
 
-class Road : public ::testing::Test {
+// The dice's start values the road is played with: each gives other
+// encounters, troops, hits and misses. ZELK_ROAD_DICE (start values
+// separated by spaces) plays others instead; scripts/road does that.
+std::vector<uint32_t> DiceStarts() {
+  std::vector<uint32_t> starts;
+  if (const char* list = std::getenv("ZELK_ROAD_DICE")) {
+    std::istringstream in(list);
+    for (uint32_t v; in >> v;) starts.push_back(v);
+  }
+  if (starts.empty()) starts = {1, 12345, 20260101};
+  return starts;
+}
+
+class Road : public ::testing::TestWithParam<uint32_t> {
  protected:
   static scenario::Options FreshFolder() {
     scenario::Options o;
     o.sound = true;  // the sample world's own "Game.ini": the defaults with sound on
+    o.dice_seed = GetParam();
     return o;
   }
 
   void SetUp() override {
     ASSERT_TRUE(game_.started());
     ASSERT_TRUE(game_.boxes().empty());
-    frames_dir_ = ZELK_ROAD_FRAMES_DIR;
+    frames_dir_ = fs::path(ZELK_ROAD_FRAMES_DIR) / ("dice-" + std::to_string(GetParam()));
     fs::remove_all(frames_dir_);
     fs::create_directories(frames_dir_);
     started_ = std::chrono::steady_clock::now();
   }
 
-  std::string FrameFile(const std::string& name) {
+  // One line for the whole road with these dice, passed or not (scripts/road
+  // gathers them).
+  void TearDown() override {
+    const road::BattleRecord* boss = nullptr;
+    for (const road::BattleRecord& b : p_.battles()) {
+      if (b.troop == 80) boss = &b;
+    }
+    std::printf("[road] dice %u: %s, %lld frames, %zu battles", GetParam(), HasFailure() ? "FAILED" : "passed",
+                static_cast<long long>(p_.frames()), p_.battles().size());
+    if (boss) {
+      std::printf(", boss %s in %d rounds, party HP lowest %d, at the end %d of %d", boss->outcome.c_str(),
+                  boss->rounds, boss->lowest_hp, boss->end_hp, boss->max_hp);
+    } else {
+      std::printf(", no boss fight");
+    }
+    std::printf("; peak RSS %.0f MB\n", ProcessMemoryMb("VmHWM:"));
+    std::fflush(stdout);
+  }
+
+  // The next frame's file, numbered in the order of the road; a stem takes
+  // its own endings.
+  std::string FrameStem(const std::string& name) {
     char file[96];
-    std::snprintf(file, sizeof file, "%02d-%s.png", ++stop_, name.c_str());
+    std::snprintf(file, sizeof file, "%02d-%s", ++stop_, name.c_str());
     return (frames_dir_ / file).string();
   }
+  std::string FrameFile(const std::string& name) { return FrameStem(name) + ".png"; }
 
   // A stop of the road: its frame is kept and the progress printed.
   void Stop(const std::string& name) {
@@ -97,11 +135,19 @@ class Road : public ::testing::Test {
   const MenuState& menu() { return w().MenuState; }
   const MessageState& msg() { return w().DataTables.MessageState; }
 
-  // Talks to a person and pages through to the end.
-  void TalkTo(int32_t object, int32_t message) {
+  // A talk's page has been typed out and waits for confirm.
+  bool TalkPageShown() { return menu().TalkWindowState == kWindowActive && msg().PageFinished == 1; }
+
+  // Talks to a person and pages through to the end; a stop's name keeps the
+  // frame of its first page, typed out.
+  void TalkTo(int32_t object, int32_t message, const std::string& stop = "") {
     ASSERT_TRUE(p_.FaceObject(object));
     ASSERT_TRUE(p_.Tap(plat::kKeyZ));
     EXPECT_EQ(msg().TalkEntry, message) << "object " << object;
+    if (!stop.empty()) {
+      ASSERT_TRUE(p_.WaitFor([&] { return TalkPageShown(); }, 400, "the first page typed"));
+      Stop(stop);
+    }
     ASSERT_TRUE(p_.PlayTalk([&] { return menu().TalkWindowState == 0; }));
   }
 
@@ -168,10 +214,10 @@ class Road : public ::testing::Test {
   std::chrono::steady_clock::time_point started_;
 };
 
-TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
+TEST_P(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   // --- the title: a new game --------------------------------------------------
   ASSERT_TRUE(p_.WaitFor([&] { return TitleReady(); }, 400, "the title menu"));
-  Stop("title");
+  Stop("title-on-new-game");
   ASSERT_TRUE(p_.Tap(plat::kKeyZ));
   ASSERT_TRUE(p_.WaitFieldReady("the new game"));
   ASSERT_EQ(p_.Map(), 901);
@@ -179,19 +225,24 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   ASSERT_EQ(scene().Gold, 1000);
   Stop("new-game");
 
-  // --- the town: its people ---------------------------------------------------
+  // --- the town: its people, the last one's talk kept open ---------------------
+  const events::TalkEvent* last = nullptr;
+  for (const events::TalkEvent& t : events::PlainTalks()) {
+    if (t.map == 901 && t.word == events::kAlways) last = &t;
+  }
+  ASSERT_NE(last, nullptr);
   for (const events::TalkEvent& t : events::PlainTalks()) {
     if (t.map != 901 || t.word != events::kAlways) continue;
-    TalkTo(t.object, t.message);
+    TalkTo(t.object, t.message, &t == last ? "town-talk" : "");
     if (HasFatalFailure()) return;
   }
-  Stop("town-talks");
 
   // The item shop: ten potions for the price of nine, and a life leaf.
   ASSERT_TRUE(p_.TakeTownDoor(50, 907));
   EnterShop(32);
   if (HasFatalFailure()) return;
   const int32_t gold = scene().Gold;
+  p_.KeepNext(road::Player::kShopConfirm, FrameFile("shop-confirmation"));
   ASSERT_TRUE(p_.Buy(kPotion, 1, true));
   EXPECT_EQ(scene().Gold, gold - 9 * w().DataTables.ItemRecords[kPotion].Price);
   EXPECT_EQ(p_.Quantity(kPotion), 10);
@@ -235,7 +286,9 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   // --- the first field, and back to the inn for the night ----------------------
   ASSERT_TRUE(p_.TakeTouchDoor(42, 900));
   p_.plan().try_escape = true;  // a player tries to run from the first fight
-  p_.KeepBattleFrame(FrameFile("first-battle"));
+  p_.KeepNext(road::Player::kBattleStart, FrameFile("first-battle"));
+  p_.KeepNext(road::Player::kResultPages, FrameStem("level-up-page"));
+  p_.KeepNext(road::Player::kItemAction, FrameFile("item-action"));
   ASSERT_TRUE(p_.WalkTo({Cell{40, 3}}, "the first field"));
   ASSERT_TRUE(p_.Roam([&] { return p_.battles().size() >= kFieldBattles; }, "fighting in the first field", 20));
   ASSERT_GE(p_.battles().size(), 1u);
@@ -277,6 +330,7 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   EXPECT_EQ(scene().Gold, 0);
   ASSERT_TRUE(p_.WaitFor([&] { return TitleReady(); }, 400, "the title menu again"));
   ASSERT_TRUE(p_.Tap(plat::kKeyDown, 2));
+  Stop("title-on-continue");
   ASSERT_TRUE(p_.Tap(plat::kKeyZ));
   ASSERT_TRUE(p_.WaitFor([&] { return menu().PageWindowState == kWindowActive; }, 60, "the save-slot grid"));
   ASSERT_TRUE(p_.Frames(2));  // the grid reads the save files as it draws them
@@ -311,6 +365,7 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   OpenChest(37);
   if (HasFatalFailure()) return;
   EXPECT_EQ(p_.Quantity(23), 1);
+  p_.KeepNext(road::Player::kEmptySlot, FrameFile("equipment-empty-slot"));
   ASSERT_TRUE(p_.EquipBest());
   EXPECT_EQ(p_.Member(0).Equipment[0], 23);  // the broadsword of the first chest
   Stop("caverns-1");
@@ -318,19 +373,23 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
 
   // The two who wait on the second floor join.
   ASSERT_TRUE(p_.FaceObject(1));
-  ASSERT_TRUE(p_.Talk([&] { return w().Map.EventWords[events::kStoryWord] == 1 && menu().TalkWindowState == 0; }, 1));
+  ASSERT_TRUE(p_.Talk([&] { return msg().TalkEntry == events::kPartyChoiceAccepted && TalkPageShown(); }, 1));
+  Stop("party-complete");
+  ASSERT_TRUE(p_.PlayTalk([&] { return w().Map.EventWords[events::kStoryWord] == 1 && menu().TalkWindowState == 0; }));
   EXPECT_EQ(scene().PartyList.Absent[43], 0);
   EXPECT_EQ(scene().PartyList.Absent[44], 0);
-  Stop("party-complete");
   OpenChest(34);
   if (HasFatalFailure()) return;
   OpenChest(35);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(p_.EquipBest());
-  // The casters keep to the back row from now on.
+  // The casters (Lysa in slot 1, Tova in slot 4) keep to the back row from now on.
+  ASSERT_EQ(p_.MemberId(1), 41);
+  ASSERT_EQ(p_.MemberId(4), 43);
   ASSERT_TRUE(p_.ToggleRow(1));
-  ASSERT_TRUE(p_.ToggleRow(3));
+  ASSERT_TRUE(p_.ToggleRow(4));
   EXPECT_EQ(p_.Member(1).BackRow, 1);
+  EXPECT_EQ(p_.Member(4).BackRow, 1);
 
   // --- back to town: the smithy's new counters, the item shop and the inn ------------
   ASSERT_TRUE(p_.TakeTouchDoor(32, 910));
@@ -390,12 +449,14 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
   EXPECT_EQ(w().BattleWords.TroopId, 80);
   road::BattlePlan boss;
   boss.boss = true;
-  p_.KeepBattleFrame(FrameFile("boss-battle"));
+  p_.KeepNext(road::Player::kBattleStart, FrameFile("boss-battle"));
   ASSERT_TRUE(p_.FightBattle(boss));
   ASSERT_EQ(p_.battles().back().outcome, "won");
+  ASSERT_TRUE(p_.WaitFor([&] { return msg().TalkEntry == events::kBossWon && TalkPageShown(); }, 600,
+                         "the boss's last words"));
+  Stop("boss-won");
   ASSERT_TRUE(p_.PlayTalk([&] { return w().Map.EventWords[events::kBossWord] == 1 && menu().TalkWindowState == 0; }));
   EXPECT_EQ(p_.Quantity(events::kBossReward), 1);
-  Stop("boss-won");
 
   // --- the road home and the ending -----------------------------------------------
   ASSERT_TRUE(p_.TakeTouchDoor(32, 912));
@@ -421,11 +482,23 @@ TEST_F(Road, FromTheTitleToTheClosingSceneByKeysAlone) {
               "magic %d, guard %d, item %d, escape %d\n",
               static_cast<long long>(p_.frames()), p_.frames() / 3600.0, p_.battles().size(), used[kCommandAttack],
               used[kCommandMagic], used[kCommandGuard], used[kCommandItem], used[kCommandEscape]);
+  const road::Player::AwkwardKeys& awkward = p_.awkward_keys();
+  std::printf("[road] keys pressed at awkward moments: %d encounter starts, %d door fades, %d battle ends, %d windows "
+              "opening or closing; %d field menus opened by them\n",
+              awkward.encounter_starts, awkward.door_fades, awkward.battle_ends, awkward.windows,
+              awkward.menus_opened);
+  EXPECT_GT(awkward.encounter_starts, 0);
+  EXPECT_GT(awkward.door_fades, 0);
+  EXPECT_GT(awkward.battle_ends, 0);
+  EXPECT_GT(awkward.windows, 0);
   std::printf("[road] peak RSS %.0f MB\n", ProcessMemoryMb("VmHWM:"));
   EXPECT_GT(used[kCommandAttack], 0);
   EXPECT_GT(used[kCommandMagic], 0);
   EXPECT_GT(used[kCommandGuard], 0);
   EXPECT_GT(used[kCommandItem], 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Dice, Road, ::testing::ValuesIn(DiceStarts()),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) { return std::to_string(info.param); });
 
 }  // namespace

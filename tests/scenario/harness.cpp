@@ -56,8 +56,16 @@ void ResetProgramStatics() {
   battle::ResetBattleDisplayStatics();
 }
 
-uint32_t g_seed = 0;
-uint32_t FixedSeed() { return g_seed; }
+// The game seeds its dice with the time in seconds (plus ids fixed for the
+// run); here the start value takes the ids' and the start time's place and
+// the seconds come from the frames run, the running one counted.
+uint32_t g_seed_start = 0;
+const int64_t* g_frames_run = nullptr;
+constexpr int64_t kFramesPerSecond = 60;
+uint32_t SeedOfThisSecond() {
+  const int64_t seconds = g_frames_run ? (*g_frames_run + 1) / kFramesPerSecond : 0;
+  return g_seed_start + static_cast<uint32_t>(seconds);
+}
 
 // A frame that is never waited for keeps its drawing queued on llvmpipe, and
 // with it the memory of every texture it read: the harness shows no window
@@ -101,8 +109,9 @@ Game::Game(Options options) {
   setenv("ALSOFT_DRIVERS", "null", 1);
 
   ResetProgramStatics();
-  g_seed = options.dice_seed;
-  Dice::SetSeedSourceForTest(&FixedSeed);
+  g_seed_start = options.dice_seed;
+  g_frames_run = &frames_run_;
+  Dice::SetSeedSourceForTest(&SeedOfThisSecond);
   plat::ScriptInputForTest(true);
 
   // The device reads its shader files from the current directory.
@@ -126,6 +135,7 @@ Game::~Game() {
   shell_.reset();
   plat::ScriptInputForTest(false);
   Dice::SetSeedSourceForTest(nullptr);
+  g_frames_run = nullptr;
   std::error_code ec;
   fs::current_path(previous_cwd_, ec);
 }

@@ -26,6 +26,9 @@ struct Options {
   bool sound = false;            // OpenAL Soft's null back-end when true, sound off otherwise
   bool copy_settings = false;    // keep the program folder's "Game.ini"
   std::vector<uint8_t> settings; // a "Game.ini" to write before the start (else DefaultSettings)
+  // The dice are seeded as the game seeds them, with a value that changes
+  // with every second of play: this start value plus the seconds of the
+  // harness's clock (60 frames a second), so a run is repeatable.
   uint32_t dice_seed = 12345;
   // Changes the copied program folder (damages it, say) just before the start.
   std::function<void(const std::filesystem::path& folder)> prepare;
@@ -81,7 +84,7 @@ class Game {
   testing_support::TempDir dir_;
   testing_support::BoxRecorder boxes_;
   std::function<void(bool after)> around_frame_;
-  int64_t frames_run_ = 0;
+  int64_t frames_run_ = 0;  // the harness's clock: 60 frames a second
   std::filesystem::path previous_cwd_;
   std::unique_ptr<Shell> shell_;
   bool started_ = false;

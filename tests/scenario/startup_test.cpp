@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/COggVStm.h"
+#include "engine/Dice.h"
 #include "engine/System.h"
 #include "tests/scenario/harness.h"
 #include "world/MapSceneEntity.h"
@@ -26,6 +27,23 @@ TEST(Scenario, StartsRunsAndQuits) {
   EXPECT_EQ(game.sys().PlayFrameCounter[0], 0u);  // the title does not count
   EXPECT_EQ(game.Quit(), 0);
   EXPECT_TRUE(std::filesystem::exists(game.folder() / "Game.ini"));
+}
+
+// The dice are seeded as the game seeds them: a seed for each second of
+// play (60 frames), counted on from the start value the test chose. Between
+// frames the seed is the one the next frame rolls with.
+TEST(Scenario, DiceSeedChangesWithEverySecondOfTheHarnessClock) {
+  scenario::Options options;
+  options.dice_seed = 4000000000u;
+  scenario::Game game(options);
+  ASSERT_TRUE(game.started());
+  EXPECT_EQ(Dice::CurrentSeed(), 4000000000u);
+  ASSERT_TRUE(game.Frames(58));
+  EXPECT_EQ(Dice::CurrentSeed(), 4000000000u);  // frame 59 is still in the first second
+  ASSERT_TRUE(game.Frames(1));
+  EXPECT_EQ(Dice::CurrentSeed(), 4000000001u);  // frame 60 begins the second one
+  ASSERT_TRUE(game.Frames(120));
+  EXPECT_EQ(Dice::CurrentSeed(), 4000000003u);
 }
 
 // Every file of a folder and its bytes.

@@ -113,6 +113,7 @@ void PlayABit(MapSceneEntity& w) {
   t.LearnedCount[41] = 1;
   t.MessageState.FacedObject = 9;
   t.MessageState.HelpEntry = 24;
+  t.MessageState.TalkActive = 1;  // a talk cut off by the reset
   MapBlock& m = *w.GetMapBlock();
   m.MapGrid = {3, 2, AllocateMapCells(3, 2)};
   m.ScreenFade.FadeLevel = 255;
@@ -146,6 +147,7 @@ void ExpectLastingStateCleared(MapSceneEntity& w) {
   EXPECT_TRUE(IsZero(t.LearnedCount));
   EXPECT_EQ(t.MessageState.FacedObject, 0);
   EXPECT_EQ(t.MessageState.HelpEntry, 1);
+  EXPECT_EQ(t.MessageState.TalkActive, 0);  // the next game's player can walk
   EXPECT_EQ(w.Map.MapGrid.Cells, nullptr);
   EXPECT_EQ(w.Map.MapGrid.Width, 0);
   EXPECT_TRUE(IsZero(w.FormationTable));
