@@ -1,11 +1,7 @@
 #include "engine/COggVStm.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
-#include <vector>
-
 #include "engine/System.h"
+#include "engine/ogg_guard.h"
 #include "platform/files.h"
 #include "platform/utf.h"
 #include "world/Game.h"
@@ -31,70 +27,32 @@ int32_t ReadOnce(OggVorbis_File* decoder, int* section, uint8_t* destination, in
       ov_read(decoder, reinterpret_cast<char*>(destination), free_bytes, 0, 2, 1, section));
 }
 
-// The page checksum: CRC-32 with the polynomial 0x04C11DB7, not reflected,
-// starting from 0, over the page with its checksum field taken as 0.
-uint32_t PageChecksum(const uint8_t* page, size_t size) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t r = i << 24;
-      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-      t[i] = r;
-    }
-    return t;
-  }();
-  uint32_t crc = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
-    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
-  }
-  return crc;
+// vorbisfile's stdio access, with seeks kept inside the file: on a link that
+// lasts no samples, or whose granule positions span the 64-bit range, its page
+// seek computes a position far past the end and, where the file system lets
+// it seek there, steps back 64 KB at a time for practically ever.
+size_t ReadFile(void* to, size_t size, size_t count, void* file) {
+  return std::fread(to, size, count, static_cast<std::FILE*>(file));
 }
-
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+int SeekFile(void* file, ogg_int64_t offset, int whence) {
+  return plat::SeekInsideFile(static_cast<std::FILE*>(file), offset, whence);
+}
+int CloseFile(void* file) { return std::fclose(static_cast<std::FILE*>(file)); }
+long TellFile(void* file) { return std::ftell(static_cast<std::FILE*>(file)); }
+constexpr ov_callbacks kFileAccess = {ReadFile, SeekFile, CloseFile, TellFile};
 
 }  // namespace
 
-bool PlainOggStream(std::FILE* file) {
-  std::vector<uint8_t> bytes;
-  std::rewind(file);
-  uint8_t chunk[65536];
-  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
-  std::rewind(file);
-
-  constexpr uint8_t kContinued = 1, kBegins = 2, kEnds = 4;
-  const size_t n = bytes.size();
-  uint32_t serial = 0, sequence = 0;
-  bool ended = false;
-  size_t at = 0;
-  while (at < n) {
-    const uint8_t* p = bytes.data() + at;
-    const size_t left = n - at;
-    if (ended || std::memcmp(p, "OggS", std::min<size_t>(left, 4)) != 0) return false;
-    size_t header = 27, body = 0;
-    if (left >= header) header += p[26];
-    for (size_t k = 27; k < std::min(header, left); ++k) body += p[k];
-    // A file cut inside its last page: the pages before the cut still play.
-    if (left < header + body) return at > 0;
-    if (p[4] != 0 || PageChecksum(p, header + body) != Le32(p + 22)) return false;
-    const uint8_t flags = p[5];
-    const bool first = at == 0;
-    if (first != ((flags & kBegins) != 0) || (first && (flags & kContinued))) return false;
-    if (first) serial = Le32(p + 14);
-    if (Le32(p + 14) != serial || Le32(p + 18) != sequence++) return false;
-    ended = (flags & kEnds) != 0;
-    at += header + body;
-  }
-  return n > 0;
-}
-
 int OpenOggDecoder(std::FILE* file, OggVorbis_File* decoder) {
-  return PlainOggStream(file) ? ov_open(file, decoder, nullptr, 0) : kNotPlainOggStream;
+  const OggHazard hazard = FindOggHazard(file);
+  if (hazard != OggHazard::kNone) return kRefusedOggFile - static_cast<int>(hazard);
+  return ov_open_callbacks(file, decoder, nullptr, 0, kFileAccess);
 }
 
 const char* DecoderReason(int result) {
+  if (result < kRefusedOggFile + 1 && result > kRefusedOggFile - 16)
+    return OggHazardText(static_cast<OggHazard>(kRefusedOggFile - result));
   switch (result) {
-    case kNotPlainOggStream: return "not one plain Ogg stream";
     case 0: return "no sound in the stream";
     case OV_EREAD: return "the file could not be read";
     case OV_ENOTVORBIS: return "no Vorbis data";

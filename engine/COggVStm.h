@@ -46,17 +46,10 @@ void StartMusicTrack(int32_t track, bool rewind);  // the Game's System
 int32_t DecodePcm(OggVorbis_File* decoder, int* section, uint8_t* destination, int32_t bytes,
                   int32_t* last_result);
 
-// True when the file holds one plain Ogg stream: pages back to back from its
-// first byte to its last (the last may be cut short), each with a right
-// checksum, all of one logical stream numbered from 0 that begins on the
-// first page and ends, if it marks an end, on the last. The decoder
-// libraries can write out of bounds on streams that break these rules (pages
-// of another stream mixed in, a page repeated, bytes between pages), so a
-// track or an effect that does is refused before the decoder sees it. The
-// file is read from its start and left at its start.
-bool PlainOggStream(std::FILE* file);
-// ov_open of a plain Ogg stream; kNotPlainOggStream, without opening, for any other file.
-constexpr int kNotPlainOggStream = -1000;
+// ov_open of a file that the sound-file check lets through (see
+// engine/ogg_guard.h), with seeks kept inside the file; for a file it refuses, without opening,
+// kRefusedOggFile minus the hazard found, which DecoderReason names.
+constexpr int kRefusedOggFile = -1000;
 int OpenOggDecoder(std::FILE* file, OggVorbis_File* decoder);
 
 // Lines on stderr for a sound file that cannot be used, each naming the file:

@@ -4,6 +4,7 @@
 // from the input: none, short, beyond the track or at the largest values.
 #include "engine/COggVStm.h"
 #include "engine/System.h"
+#include "fuzz/ogg_pages.h"
 #include "fuzz/reader_harness.h"
 #include "world/Game.h"
 
@@ -30,6 +31,7 @@ void Run(const uint8_t* data, size_t size) {
   System& s = *game.sys;
   s.LoopStart[kTrack] = LoopValue(static_cast<uint32_t>(h));
   s.LoopLength[kTrack] = LoopValue(static_cast<uint32_t>(h >> 32));
+  fuzz::CheckDecoderSetUp(path);
   COggVStm tracks(&s);
   if (tracks.OpenTrack(path, kTrack)) {
     tracks.RewindTrack(kTrack);
@@ -50,4 +52,5 @@ std::vector<fuzz::Bytes> EdgeInputs(const std::string&) {
 
 }  // namespace
 
+ZELK_FUZZ_OGG_MUTATOR
 ZELK_FUZZ_READER(tracks, Run, "data/ogg/*.ogg", EdgeInputs)

@@ -32,6 +32,26 @@ std::FILE* OpenForReading(std::u16string_view path) {
   return f;
 }
 
+int SeekInsideFile(std::FILE* file, int64_t offset, int whence) {
+  if (!file) return -1;
+  struct stat st {};
+  if (fstat(fileno(file), &st) != 0) return -1;
+  int64_t from = 0;
+  if (whence == SEEK_CUR) {
+    from = ftello(file);
+    if (from < 0) return -1;
+  } else if (whence == SEEK_END) {
+    from = st.st_size;
+  } else if (whence != SEEK_SET) {
+    return -1;
+  }
+  // Both operands are file positions or a decoder's offset; keep the sum defined.
+  if ((offset > 0 && from > INT64_MAX - offset) || (offset < 0 && from < INT64_MIN - offset)) return -1;
+  const int64_t to = from + offset;
+  if (to < 0 || to > st.st_size) return -1;
+  return fseeko(file, static_cast<off_t>(to), SEEK_SET);
+}
+
 FileHandle OpenRead(std::u16string_view path) { return FileHandle(OpenForReading(path)); }
 
 bool FileExists(std::u16string_view path) { return OpenRead(path) != nullptr; }

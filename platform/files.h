@@ -25,6 +25,12 @@ std::string NativePath(std::u16string_view path);
 std::FILE* OpenForReading(std::u16string_view path);
 FileHandle OpenRead(std::u16string_view path);
 
+// fseeko, except that a position before the file's start or after its end is
+// refused (-1, the position unchanged), as some file systems refuse it and
+// others do not. Decoders that compute a far position from damaged data and
+// then step back from it a block at a time then fail at once everywhere.
+int SeekInsideFile(std::FILE* file, int64_t offset, int whence);
+
 // True when the path names a regular file that can be opened for reading.
 bool FileExists(std::u16string_view path);
 

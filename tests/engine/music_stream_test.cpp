@@ -13,10 +13,13 @@
 #include "engine/CXa2.h"
 #include "engine/System.h"
 #include "platform/utf.h"
+#include "tests/support/sound_fixture.h"
 #include "tests/support/sound_support.h"
 #include "tests/support/test_support.h"
 
 using sound_test::FakeAudio;
+using sound_test::FindJump;
+using sound_test::Slice;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -32,25 +35,8 @@ const Bytes& EncodedNoise(uint32_t frames, uint32_t seed) {
   return b;
 }
 
-Bytes Slice(const Bytes& b, size_t from, size_t n) {
-  if (from > b.size()) from = b.size();
-  n = std::min(n, b.size() - from);
-  return Bytes(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(from + n));
-}
-
-class MusicStream : public ::testing::Test {
+class MusicStream : public sound_test::SoundOn {
  protected:
-  void SetUp() override {
-    MarkAllOggSlotsClosed();
-    sys.SoundMode = 2;
-    xa2.SetSystem(&sys);
-    ASSERT_EQ(xa2.Init(), AudioStart::Ok);
-  }
-  void TearDown() override {
-    xa2.Shutdown();
-    CloseAllOggSlots();
-  }
-
   // Opens track t from a noise file as the data load does; returns its samples.
   Bytes Open(int32_t t, uint32_t frames, uint32_t loop_start, uint32_t loop_length) {
     const std::string name = "bgm_" + std::to_string(t) + ".ogg";
@@ -71,20 +57,6 @@ class MusicStream : public ::testing::Test {
     for (int i = 0; i < calls; ++i) EXPECT_TRUE(stream.ReadLooped(kBuffer, t, out.data() + i * kBuffer));
     return out;
   }
-
-  // Where, from `from` on, the output jumps to the samples at `target`.
-  static size_t FindJump(const Bytes& out, size_t from, const Bytes& ref, size_t target) {
-    const Bytes mark = Slice(ref, target, 256);
-    for (size_t j = from; j + mark.size() <= out.size(); j += 4) {
-      if (std::equal(mark.begin(), mark.end(), out.begin() + static_cast<long>(j))) return j;
-    }
-    return out.size();
-  }
-
-  FakeAudio fake;
-  testing_support::TempDir dir;
-  System sys;
-  CXa2 xa2;
 };
 
 TEST_F(MusicStream, TheFirstPassPlaysToTheLoopEndThenEveryPassFromTheLoopStart) {
@@ -140,73 +112,6 @@ TEST_F(MusicStream, ALoopLengthOfZeroLoopsAtTheEndOfTheStream) {
   EXPECT_EQ(buffer, held);
 }
 
-// Where each page of a well-formed Ogg file ends.
-static std::vector<size_t> PageEnds(const Bytes& b) {
-  std::vector<size_t> ends;
-  for (size_t at = 0; at + 27 <= b.size();) {
-    size_t end = at + 27 + b[at + 26];
-    for (size_t k = at + 27; k < at + 27 + b[at + 26]; ++k) end += b[k];
-    ends.push_back(end);
-    at = end;
-  }
-  return ends;
-}
-
-static bool Plain(const Bytes& b) {
-  std::FILE* f = fmemopen(const_cast<uint8_t*>(b.data()), b.size(), "rb");
-  if (!f) return false;
-  const bool plain = PlainOggStream(f);
-  const long at = std::ftell(f);
-  std::fclose(f);
-  EXPECT_EQ(at, 0);
-  return plain;
-}
-
-TEST_F(MusicStream, OnlyOnePlainOggStreamIsHandedToTheDecoder) {
-  const Bytes& good = EncodedNoise(kSecond / 2, 1);
-  const Bytes& other = EncodedNoise(kSecond / 2, 2);
-  const std::vector<size_t> ends = PageEnds(good), other_ends = PageEnds(other);
-  ASSERT_GE(ends.size(), 4u);
-  ASSERT_EQ(ends.back(), good.size());
-  EXPECT_TRUE(Plain(good));
-  EXPECT_TRUE(Plain(Slice(good, 0, ends[2])));      // cut at a page's end, with no end mark
-  EXPECT_TRUE(Plain(Slice(good, 0, ends[2] - 1)));  // or inside a page: what comes before plays
-  EXPECT_TRUE(Plain(Slice(good, 0, ends[2] + 3)));
-
-  auto with = [&](size_t at, const Bytes& inserted) {
-    Bytes b = good;
-    b.insert(b.begin() + static_cast<long>(at), inserted.begin(), inserted.end());
-    return b;
-  };
-  Bytes flipped = good;
-  flipped[ends[2] + 40] ^= 0x10;
-  const struct {
-    const char* what;
-    Bytes bytes;
-  } refused[] = {
-      {"empty", {}},
-      {"cut inside the first page", Slice(good, 0, ends[0] - 1)},
-      {"no page after the last", [&] {
-         Bytes b = Slice(good, 0, ends[2]);
-         b.insert(b.end(), {'x', 'y', 'z'});
-         return b;
-       }()},
-      {"a byte between pages", with(ends[1], {0})},
-      {"a page repeated", with(ends[2], Slice(good, ends[1], ends[2] - ends[1]))},
-      {"a page of another stream", with(ends[2], Slice(other, other_ends[1], other_ends[2] - other_ends[1]))},
-      {"a page after the end", with(good.size(), Slice(good, 0, ends[0]))},
-      {"a damaged page", flipped},
-  };
-  for (const auto& r : refused) EXPECT_FALSE(Plain(r.bytes)) << r.what;
-
-  dir.Write("mixed.ogg", refused[5].bytes);
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(COggVStm(&sys).OpenTrack(dir.folder() + u"mixed.ogg", 2));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            dir.path().string() + "/mixed.ogg: Input does not appear to be an Ogg bitstream. (not one plain Ogg stream)\n");
-  EXPECT_EQ(OggSlots[2].open, 0);
-}
-
 TEST_F(MusicStream, OpeningFailsForMissingAndBrokenFilesAndClosesThem) {
   dir.Write("text.ogg", Bytes(3000, 'x'));
   const int files_before = sound_test::OpenFileCount();
@@ -216,7 +121,7 @@ TEST_F(MusicStream, OpeningFailsForMissingAndBrokenFilesAndClosesThem) {
   EXPECT_FALSE(stream.OpenTrack(dir.folder() + u"text.ogg", 2));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "Open Error : " + dir.path().string() + "/missing.ogg\n" + dir.path().string() +
-                     "/text.ogg: Input does not appear to be an Ogg bitstream. (not one plain Ogg stream)\n");
+                     "/text.ogg: Input does not appear to be an Ogg bitstream. (no Vorbis data)\n");
   EXPECT_EQ(OggSlots[1].open, 0);
   EXPECT_EQ(OggSlots[2].open, 0);
   EXPECT_EQ(sound_test::OpenFileCount(), files_before);

@@ -99,8 +99,8 @@ TEST_F(SoundEffects, FilesThatCannotBeLoadedFailAndCloseTheirFile) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Open Error : " + folder + "missing.ogg\n"
             "Open Error : " + folder + "\n" +
-            folder + "text.ogg: Input does not appear to be an Ogg bitstream. (not one plain Ogg stream)\n" +
-            folder + "empty.ogg: Input does not appear to be an Ogg bitstream. (not one plain Ogg stream)\n" +
+            folder + "text.ogg: Input does not appear to be an Ogg bitstream. (no Vorbis data)\n" +
+            folder + "empty.ogg: Input does not appear to be an Ogg bitstream. (no Vorbis data)\n" +
             folder + "silent.ogg: no sound could be decoded (no sound in the stream)\n");
   EXPECT_TRUE(xa2.LoadOggSe(dir.folder() + u"cut.ogg", 1));  // what decodes before the cut plays
   EXPECT_GT(xa2.SeBufferDescription(1)->AudioBytes, 0u);

@@ -5,6 +5,10 @@
 #include <iterator>
 #include <map>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/COggVStm.h"
 #include "engine/Dice.h"
 #include "engine/System.h"
 #include "tests/scenario/harness.h"
@@ -104,7 +108,7 @@ TEST(Scenario, DamagedSoundFileEndsTheStartNamingTheFile) {
     const char* why;
   };
   const Damage cases[] = {
-      {"se_001.ogg", 0, "Input does not appear to be an Ogg bitstream. (not one plain Ogg stream)"},
+      {"se_001.ogg", 0, "Input does not appear to be an Ogg bitstream. (no Vorbis data)"},
       {"bgm_003.ogg", 200, "Input does not appear to be an Ogg bitstream. ("},
   };
   for (const Damage& d : cases) {
@@ -131,6 +135,64 @@ TEST(Scenario, DamagedSoundFileEndsTheStartNamingTheFile) {
       EXPECT_NE(err.find((game.folder() / "data" / "ogg" / d.file).string() + ": " + d.why), std::string::npos)
           << err;
     }
+  }
+}
+
+std::string FileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The start town's track (track 6) replaced: by a file whose setup header
+// makes libvorbis divide by zero, it is refused at start-up; tagged or
+// chained to another track, the game starts and the track plays.
+TEST(Scenario, TheStartTownsTrackIsRefusedOnlyWhenItWouldFaultTheDecoder) {
+  const fs::path built = fs::path(std::getenv("ZELK_PROGRAM_DIR")) / "data" / "ogg";
+  const fs::path regressions = fs::path(std::getenv("ZELK_SOURCE_DIR")) / "fuzz" / "regressions" / "tracks";
+  const std::string track = FileBytes(built / "bgm_006.ogg");
+  const std::string tag = "TAG" + std::string(125, ' ');
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool plays;
+  } cases[] = {
+      {"residue-divide.ogg", FileBytes(regressions / "residue-divide.ogg"), false},
+      {"tagged", track + tag, true},
+      {"chained", track + FileBytes(built / "bgm_003.ogg"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scenario::Options options;
+    options.sound = true;
+    options.prepare = [&](const fs::path& folder) {
+      std::ofstream(folder / "data" / "ogg" / "bgm_006.ogg", std::ios::binary | std::ios::trunc) << c.bytes;
+    };
+    testing::internal::CaptureStderr();
+    scenario::Game game(options);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (!c.plays) {
+      EXPECT_FALSE(game.started());
+      ASSERT_EQ(game.boxes().size(), 1u);
+      EXPECT_EQ(game.boxes()[0].text, u"ゲームの初期化に失敗しました。");
+      EXPECT_NE(err.find((game.folder() / "data" / "ogg" / "bgm_006.ogg").string() +
+                         ": Input does not appear to be an Ogg bitstream. (a damaged codebook)"),
+                std::string::npos)
+          << err;
+      continue;
+    }
+    ASSERT_TRUE(game.started()) << err;
+    EXPECT_TRUE(game.boxes().empty());
+    ASSERT_TRUE(game.StartOn(901, 46, 57));
+    EXPECT_EQ(game.sys().MusicTrack.load(), 6);
+    // The music thread reads in passes of 100 ms of its own clock.
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_TRUE(game.Frames(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(game.Quit(), 0);
+    // The thread has ended: its reads of the track can be looked at.
+    EXPECT_GT(OggSlots[6].position + OggSlots[6].adjustment, 0);
+    EXPECT_GT(OggSlots[6].last_result, 0);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -232,6 +233,20 @@ std::vector<uint8_t> DecodeOgg(const std::u16string& path) {
   while ((n = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section)) > 0) out.insert(out.end(), buf, buf + n);
   ov_clear(&vf);
   return out;
+}
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& b, size_t from, size_t n) {
+  if (from > b.size()) from = b.size();
+  n = std::min(n, b.size() - from);
+  return std::vector<uint8_t>(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(from + n));
+}
+
+size_t FindJump(const std::vector<uint8_t>& out, size_t from, const std::vector<uint8_t>& ref, size_t target) {
+  const std::vector<uint8_t> mark = Slice(ref, target, 256);
+  for (size_t j = from; j + mark.size() <= out.size(); j += 4) {
+    if (std::equal(mark.begin(), mark.end(), out.begin() + static_cast<long>(j))) return j;
+  }
+  return out.size();
 }
 
 int OpenFileCount() {

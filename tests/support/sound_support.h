@@ -72,6 +72,12 @@ std::vector<uint8_t> EncodeOgg(const Samples& samples);
 // Every sample of an Ogg Vorbis file as the game decodes it (16-bit little-endian).
 std::vector<uint8_t> DecodeOgg(const std::u16string& path);
 
+// n bytes of b from `from` on (fewer at its end).
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& b, size_t from, size_t n);
+// Where, from `from` on in 4-byte frames, `out` holds the 256 bytes of `ref`
+// at `target`: where a looped read jumped back to them; out.size() if nowhere.
+size_t FindJump(const std::vector<uint8_t>& out, size_t from, const std::vector<uint8_t>& ref, size_t target);
+
 // Open file descriptors of this process.
 int OpenFileCount();
 
