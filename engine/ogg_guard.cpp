@@ -648,7 +648,7 @@ OggHazard FindOggHazard(std::FILE* file) {
 const char* OggHazardText(OggHazard hazard) {
   switch (hazard) {
     case OggHazard::kNone: return "no hazard";
-    case OggHazard::kStrayPage: return "a page of another stream among its audio pages";
+    case OggHazard::kStrayPage: return "a page of another stream or without a granule position among its audio pages";
     case OggHazard::kPagelessStretch: return "a long stretch without pages among its audio pages";
     case OggHazard::kUnbuildableCodebook: return "a damaged codebook";
     case OggHazard::kZeroDimensionCodebook: return "a codebook of no dimension";
